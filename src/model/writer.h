@@ -1,0 +1,49 @@
+// The DV writer: msave writes the metadata statements in their fixed order,
+// dsave writes "DATA=" and the data section (from memory, copied from the
+// input, or in the KEYS form).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/table.h"
+#include "platform/textio.h"
+
+namespace dv {
+
+// Process-wide settings of the writer. A caller that changes one restores
+// the defaults with WriterSettingsGuard.
+struct WriterSettings {
+  bool write_ansi = true;             // CHARSET="ANSI" first, texts as stored
+  bool note_ansi = true;              // off: cell note keys/texts and KEYS row keys in OEM
+  int32_t keys_mode = 0;              // 0 no KEYS; 1..4 KEYS form with that row omission rule
+  bool copy_data_from_input = false;  // KEYS data section copied unchanged from the input
+};
+WriterSettings& writer_settings();
+
+// Restores the writer's default settings when it goes out of scope.
+class WriterSettingsGuard {
+ public:
+  WriterSettingsGuard() = default;
+  WriterSettingsGuard(const WriterSettingsGuard&) = delete;
+  WriterSettingsGuard& operator=(const WriterSettingsGuard&) = delete;
+  ~WriterSettingsGuard() { writer_settings() = WriterSettings{}; }
+};
+
+// Writes every metadata statement of `t`. Changes only the variables' `keys`.
+void msave(Table& t, OutStream& out);
+
+// Writes the data section. `in` is the input stream positioned after "DATA="
+// for copy mode or when the cells are not in memory, else null. `cell_count`
+// is counted down. `drive` is ignored. Returns 0, 100 when the input ends
+// before the count in copy mode, or a read_dv_data code in the KEYS form.
+int32_t dsave(InStream* in, OutStream& out, Table& t, int64_t& cell_count, int32_t drive, int32_t header,
+              int32_t decimals, int64_t per_line, int32_t secrecy, int32_t omission);
+
+// Joins `pieces` and splits the text into pieces of at most `width`
+// characters, breaking after "#", after the last blank, or with a "-".
+std::vector<std::string> wrap_note(const TextList& pieces, int width);
+std::vector<std::string> wrap_note(const std::string& text, int width);
+
+}  // namespace dv

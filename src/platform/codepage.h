@@ -1,0 +1,26 @@
+// Code page conversion between the OEM code page (850) and the ANSI code page
+// (Windows-1252), and upper-casing in Windows-1252. Texts in memory are always
+// Windows-1252 bytes; OEM text is converted on the way in and, where a format
+// asks for it, on the way out.
+#pragma once
+
+#include <string>
+
+namespace dv {
+
+// One byte of code page 850 as Windows-1252. A character without a
+// counterpart becomes a look-alike ('+', '-', '|') or '?'.
+char oem_to_ansi(char c);
+// One byte of Windows-1252 as code page 850, '?' or a look-alike when missing.
+char ansi_to_oem(char c);
+// Windows-1252 upper case of one byte (letters with accents included).
+char ansi_upper(char c);
+
+std::string oem_to_ansi(const std::string& s);
+std::string ansi_to_oem(const std::string& s);
+std::string ansi_upper(const std::string& s);
+
+// UTF-8 form of one Windows-1252 byte (for writers of UTF-8 formats).
+std::string ansi_to_utf8(const std::string& s);
+
+}  // namespace dv

@@ -1,0 +1,150 @@
+#include "platform/textio.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <strings.h>
+
+namespace dv {
+
+namespace {
+constexpr size_t kInBufSize = 1 << 20;
+}
+
+InStream::~InStream() { close(); }
+
+bool InStream::open(const std::string& path) {
+  close();
+  file_ = std::fopen(path.c_str(), "rb");
+  if (file_ == nullptr) return false;
+  storage_.reset(new unsigned char[kInBufSize + 1]);
+  data_ = storage_.get();
+  data_[0] = 0;
+  pos_ = end_ = data_ + 1;
+  consumed_before_ = 0;
+  return true;
+}
+
+void InStream::open_memory(std::string_view data) {
+  close();
+  memory_ = true;
+  // Copy with one leading slot so that unget() after the first get() is valid.
+  storage_.reset(new unsigned char[data.size() + 1]);
+  data_ = storage_.get();
+  data_[0] = 0;
+  if (!data.empty()) std::memcpy(data_ + 1, data.data(), data.size());
+  pos_ = data_ + 1;
+  end_ = data_ + 1 + data.size();
+  consumed_before_ = 0;
+}
+
+void InStream::close() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  memory_ = false;
+  storage_.reset();
+  data_ = nullptr;
+  pos_ = end_ = nullptr;
+}
+
+bool InStream::refill() {
+  if (file_ == nullptr) return false;
+  // Keep the last byte of this block in front of the next one (for unget).
+  if (end_ > data_ + 1) data_[0] = end_[-1];
+  consumed_before_ += static_cast<uint64_t>(end_ - (data_ + 1));
+  size_t n = std::fread(data_ + 1, 1, kInBufSize, file_);
+  pos_ = data_ + 1;
+  end_ = data_ + 1 + n;
+  return n > 0;
+}
+
+int InStream::after_cr() {
+  if (pos_ == end_ && !refill()) return '\r';
+  if (*pos_ == '\n') {
+    ++pos_;
+    return '\n';
+  }
+  return '\r';
+}
+
+OutStream::~OutStream() { close(); }
+
+bool OutStream::open(const std::string& path, Mode mode) {
+  close();
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) return false;
+  mode_ = mode;
+  buf_.reset(new char[kBufSize]);
+  len_ = 0;
+  flushed_ = 0;
+  ok_ = true;
+  return true;
+}
+
+void OutStream::open_memory(std::string* target, Mode mode) {
+  close();
+  target_ = target;
+  mode_ = mode;
+  buf_.reset(new char[kBufSize]);
+  len_ = 0;
+  flushed_ = 0;
+  ok_ = true;
+}
+
+void OutStream::write(std::string_view s) {
+  for (char c : s) put(c);
+}
+
+void OutStream::write_int(int64_t v) {
+  char tmp[24];
+  int n = std::snprintf(tmp, sizeof tmp, "%lld", static_cast<long long>(v));
+  write(std::string_view(tmp, static_cast<size_t>(n)));
+}
+
+void OutStream::flush_buffer() {
+  if (len_ == 0) return;
+  if (target_ != nullptr) {
+    target_->append(buf_.get(), len_);
+  } else if (file_ != nullptr) {
+    if (std::fwrite(buf_.get(), 1, len_, file_) != len_) ok_ = false;
+  } else {
+    ok_ = false;
+  }
+  flushed_ += len_;
+  len_ = 0;
+}
+
+bool OutStream::close() {
+  if (file_ == nullptr && target_ == nullptr) return ok_;
+  flush_buffer();
+  if (file_ != nullptr) {
+    if (std::fflush(file_) != 0) ok_ = false;
+    if (std::ferror(file_)) ok_ = false;
+    if (std::fclose(file_) != 0) ok_ = false;
+  }
+  file_ = nullptr;
+  target_ = nullptr;
+  buf_.reset();
+  return ok_;
+}
+
+bool read_file(const std::string& path, std::string& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  out.clear();
+  char tmp[65536];
+  size_t n;
+  while ((n = std::fread(tmp, 1, sizeof tmp, f)) > 0) out.append(tmp, n);
+  bool good = !std::ferror(f);
+  std::fclose(f);
+  return good;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  if (strcasecmp(a.c_str(), b.c_str()) == 0) return true;
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace dv

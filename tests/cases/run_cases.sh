@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs every golden case: tests/cases/<function>/<case>/ holds a query file
+# (query.ini or query.xml), its input files and an expected/ folder. The case is
+# copied to a scratch folder, dvbatch runs there, and every file in expected/
+# must exist in the scratch folder with the same bytes. An optional file
+# "exit" holds the expected exit status (default 0).
+set -u
+dvbatch=$1
+root=$2
+filter=${3:-}
+fail=0
+count=0
+for dir in "$root"/*/*/; do
+  dir=${dir%/}
+  [ -d "$dir/expected" ] || continue
+  name=${dir#"$root"/}
+  [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
+  count=$((count + 1))
+  work=$(mktemp -d)
+  cp -r "$dir"/. "$work"/
+  rm -rf "$work/expected"
+  query=query.ini
+  [ -f "$dir/query.xml" ] && query=query.xml
+  (cd "$work" && "$dvbatch" "$query" >"$work/.stdout" 2>&1)
+  status=$?
+  want=0
+  [ -f "$dir/exit" ] && want=$(tr -d ' \r\n' <"$dir/exit")
+  ok=1
+  if [ "$status" != "$want" ]; then
+    echo "FAIL $name: exit status $status, expected $want"
+    ok=0
+  fi
+  for exp in "$dir"/expected/*; do
+    [ -e "$exp" ] || continue
+    f=$(basename "$exp")
+    if [ "$f" = "absent" ]; then
+      while read -r missing; do
+        [ -z "$missing" ] && continue
+        if [ -e "$work/$missing" ]; then echo "FAIL $name: $missing should not exist"; ok=0; fi
+      done <"$exp"
+      continue
+    fi
+    if ! cmp -s "$exp" "$work/$f"; then
+      echo "FAIL $name: $f differs"
+      diff <(od -c "$exp") <(od -c "$work/$f" 2>/dev/null) | head -20
+      ok=0
+    fi
+  done
+  [ $ok = 1 ] && echo "ok   $name" || fail=$((fail + 1))
+  rm -rf "$work"
+done
+echo "$count cases, $fail failed"
+[ $fail = 0 ]
