@@ -1,0 +1,91 @@
+#include "model/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace dv {
+namespace {
+
+Variable var(int n) {
+  Variable v;
+  v.name = "v";
+  v.values.resize(static_cast<size_t>(n));
+  v.value_count = n;
+  return v;
+}
+
+TEST(Symbols, DashHasTheReservedBitPattern) {
+  uint64_t bits;
+  std::memcpy(&bits, &SYMBOL_DASH, sizeof bits);
+  EXPECT_EQ(bits, 0x3A88C240C4AECB13ULL);
+  EXPECT_LT(SYMBOL_DASH, 1e-26);
+}
+
+TEST(Symbols, RecognisedByRanges) {
+  struct Case {
+    double x;
+    int symbol;
+  } cases[] = {{SYMBOL_DOT1, 1},       {SYMBOL_DOT2 * 1.05, 2}, {-9e19, 2},      {-1.1e20, 0},
+               {SYMBOL_DOT7, 7},       {SYMBOL_DASH, 8},        {0.5e-26, 8},    {1e-24, 0},
+               {0.0, 0},               {-8.9e18, 0},            {-1e26, 0},      {42.0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(symbol_of(c.x), c.symbol) << c.x;
+  for (int s = 1; s <= 8; ++s) EXPECT_EQ(symbol_of(symbol_code(s)), s);
+}
+
+TEST(Cells, StridesAndCounts) {
+  Table t;
+  t.variables = {var(2), var(3), var(4), var(5)};
+  t.first_heading = 2;
+  EXPECT_EQ(compute_cell_count(t), 120);
+  EXPECT_EQ(t.variables[0].stride, 60);
+  EXPECT_EQ(t.variables[1].stride, 20);
+  EXPECT_EQ(t.variables[3].stride, 1);
+  EXPECT_EQ(heading_cell_count(t), 20);
+  EXPECT_EQ(stub_cell_count(t), 6);
+  EXPECT_EQ(cell_count_from(t, 1), 3);
+  t.first_heading = kNoHeading;
+  EXPECT_EQ(heading_cell_count(t), 1);
+  EXPECT_EQ(stub_cell_count(t), 120);
+  Table empty;
+  EXPECT_EQ(compute_cell_count(empty), 1);
+}
+
+TEST(Cells, HugeProductIsRefusedNotOverflowed) {
+  Table t;
+  for (int i = 0; i < 8; ++i) t.variables.push_back(var(100000));
+  EXPECT_EQ(compute_cell_count(t), INT64_MAX);
+  EXPECT_EQ(allocate_cells(t), 201);
+  EXPECT_TRUE(t.cells.empty());
+}
+
+TEST(Precision, LargestOfDecimalsAndValuePrecision) {
+  Table t;
+  t.decimals = 1;
+  t.show_decimals = 3;
+  t.variables = {var(2)};
+  EXPECT_EQ(largest_precision(t), 1);
+  EXPECT_EQ(largest_show_precision(t), 3);
+  t.variables[0].values[1].precision = 2;
+  EXPECT_EQ(largest_precision(t), 2);
+  EXPECT_EQ(largest_show_precision(t), 3);
+  EXPECT_FALSE(has_codes(t.variables[0]));
+  t.variables[0].values[0].code = "";
+  EXPECT_FALSE(has_codes(t.variables[0]));
+  t.variables[0].values[1].code = "01";
+  EXPECT_TRUE(has_codes(t.variables[0]));
+}
+
+TEST(Lookup, SortVariableAnswersToItsFileName) {
+  Table t;
+  t.variables = {var(1), var(1)};
+  t.variables[1].name.reset();
+  EXPECT_EQ(find_variable(t, "$$SORT"), 1);
+  EXPECT_EQ(find_variable(t, "v"), 0);
+  EXPECT_EQ(find_variable(t, "w"), -1);
+  EXPECT_EQ(DorInit(), 1);
+  EXPECT_EQ(DorGFree(), 1);
+}
+
+}  // namespace
+}  // namespace dv

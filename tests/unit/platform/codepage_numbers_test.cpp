@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/numbers.h"
+
+namespace dv {
+namespace {
+
+TEST(CodePage, OemLettersBecomeAnsi) {
+  // 850: 0x84 a-umlaut, 0x94 o-umlaut, 0x86 a-ring, 0x8F A-ring, 0xE1 sharp s.
+  EXPECT_EQ(oem_to_ansi(std::string("\x84\x94\x86\x8F\xE1")), std::string("\xE4\xF6\xE5\xC5\xDF"));
+  EXPECT_EQ(oem_to_ansi(std::string("plain ASCII 123")), "plain ASCII 123");
+}
+
+TEST(CodePage, RoundTripForEveryShared) {
+  // Every OEM byte whose character exists in Windows-1252 comes back unchanged.
+  int shared = 0;
+  for (int b = 0; b < 256; ++b) {
+    char a = oem_to_ansi(static_cast<char>(b));
+    if (ansi_to_oem(a) == static_cast<char>(b)) ++shared;
+  }
+  // 128 ASCII + the Latin letters and signs of the upper half; box drawing is not shared.
+  EXPECT_GT(shared, 200);
+  EXPECT_EQ(oem_to_ansi('\xC4'), '-');  // box drawing horizontal: look-alike
+  EXPECT_EQ(ansi_to_oem('\x80'), 'E');  // euro sign has no OEM counterpart
+}
+
+TEST(CodePage, UpperCaseWindows1252) {
+  EXPECT_EQ(ansi_upper(std::string("abc\xE4\xF6\xE5\xFF\x9A\xF7\xDF")), std::string("ABC\xC4\xD6\xC5\x9F\x8A\xF7\xDF"));
+}
+
+TEST(CodePage, Utf8) { EXPECT_EQ(ansi_to_utf8(std::string("\xE4\x80")), "\xC3\xA4\xE2\x82\xAC"); }
+
+TEST(Numbers, ParseLikeTheCLibrary) {
+  struct Case {
+    const char* text;
+    double want;
+  } cases[] = {{"12", 12},     {"+3.5", 3.5},  {"-0.25", -0.25}, {".5", 0.5},  {"1e3", 1000},
+               {"1e", 1},      {"2.5x", 2.5},  {"abc", 0},       {"", 0},      {"+-1", 0},
+               {"  7", 7},     {"-.5e1", -5},  {"1e400", HUGE_VAL}, {"1,5", 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_number(c.text), c.want) << c.text;
+    EXPECT_EQ(parse_number(c.text), std::strtod(c.text, nullptr)) << c.text;
+  }
+}
+
+TEST(Numbers, IntLikeAtoi) {
+  EXPECT_EQ(parse_int("42abc"), 42);
+  EXPECT_EQ(parse_int(" -7"), -7);
+  EXPECT_EQ(parse_int("x1"), 0);
+  EXPECT_EQ(parse_int(""), 0);
+}
+
+TEST(Numbers, FixedFormatMatchesPrintf) {
+  const double values[] = {0.5, 1.5, 2.5, -0.5, 0.125, 2.675, 1e15 + 0.3, -1234.5678, 0.0, 1e-7, 123456789.987654321};
+  for (double v : values) {
+    for (int d = 0; d <= 15; ++d) {
+      char want[512];
+      std::snprintf(want, sizeof want, "%.*f", d, v);
+      EXPECT_EQ(format_fixed(v, d), want) << v << " " << d;
+    }
+  }
+  char want[64];
+  std::snprintf(want, sizeof want, "%.6f", 3.14159265);
+  EXPECT_EQ(format_fixed(3.14159265, 99), want);  // an unknown count of decimals gives six
+}
+
+}  // namespace
+}  // namespace dv

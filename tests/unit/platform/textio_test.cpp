@@ -1,0 +1,108 @@
+#include "platform/textio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace dv {
+namespace {
+
+std::string read_all(InStream& in) {
+  std::string s;
+  for (int c = in.get(); c != InStream::kEof; c = in.get()) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(InStream, CrLfIsOneLineEndAndLoneCrStays) {
+  InStream in;
+  in.open_memory("a\r\nb\rc\n\r\r\n");
+  EXPECT_EQ(read_all(in), std::string("a\nb\rc\n\r\n"));
+}
+
+TEST(InStream, UngetAfterEveryCharacterKind) {
+  InStream in;
+  in.open_memory("x\r\ny");
+  EXPECT_EQ(in.get(), 'x');
+  EXPECT_EQ(in.get(), '\n');
+  in.unget();
+  EXPECT_EQ(in.get(), '\n');
+  EXPECT_EQ(in.peek(), 'y');
+  EXPECT_EQ(in.get(), 'y');
+  EXPECT_EQ(in.get(), InStream::kEof);
+  EXPECT_EQ(in.peek(), InStream::kEof);
+}
+
+// A file larger than the read buffer, with CR LF pairs split across block
+// boundaries, reads back exactly as the memory stream does.
+TEST(InStream, FileAcrossBufferBoundaries) {
+  std::string text;
+  for (int i = 0; i < 300000; ++i) text += (i % 7 == 0) ? "\r\n" : "ab\r";
+  auto path = std::filesystem::temp_directory_path() / "dv_textio_big.txt";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  InStream file;
+  ASSERT_TRUE(file.open(path.string()));
+  InStream mem;
+  mem.open_memory(text);
+  std::string a = read_all(file), b = read_all(mem);
+  EXPECT_EQ(a.size(), b.size());
+  EXPECT_TRUE(a == b);
+  std::filesystem::remove(path);
+}
+
+TEST(InStream, MissingFileDoesNotOpen) {
+  InStream in;
+  EXPECT_FALSE(in.open("/nonexistent/dir/file.dv"));
+  EXPECT_EQ(in.get(), InStream::kEof);
+}
+
+TEST(OutStream, TextModeWritesCrLfBinaryModeDoesNot) {
+  std::string text, binary;
+  {
+    OutStream out;
+    out.open_memory(&text);
+    out.line("A=1;");
+    out.write("B\n");
+    EXPECT_TRUE(out.close());
+  }
+  {
+    OutStream out;
+    out.open_memory(&binary, OutStream::Mode::Binary);
+    out.write("B\n");
+    out.write_int(-42);
+    EXPECT_TRUE(out.close());
+  }
+  EXPECT_EQ(text, "A=1;\r\nB\r\n");
+  EXPECT_EQ(binary, "B\n-42");
+}
+
+TEST(OutStream, FullDiskIsReportedByClose) {
+  OutStream out;
+  ASSERT_TRUE(out.open("/dev/full"));
+  for (int i = 0; i < 100000; ++i) out.write("0123456789");
+  EXPECT_FALSE(out.close());
+  EXPECT_FALSE(out.ok());
+}
+
+TEST(SameFile, TextAndIdentity) {
+  auto dir = std::filesystem::temp_directory_path() / "dv_same_file";
+  std::filesystem::create_directories(dir);
+  auto a = dir / "a.dv";
+  { std::FILE* f = std::fopen(a.c_str(), "wb"); std::fclose(f); }
+  std::filesystem::remove(dir / "link.dv");
+  std::filesystem::create_symlink(a, dir / "link.dv");
+  EXPECT_TRUE(same_file(a.string(), (dir / "." / "a.dv").string()));
+  EXPECT_TRUE(same_file(a.string(), (dir / "link.dv").string()));
+  EXPECT_TRUE(same_file("X.DV", "x.dv"));  // same text without regard to case, even when missing
+  EXPECT_FALSE(same_file(a.string(), (dir / "b.dv").string()));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace dv
