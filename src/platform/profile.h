@@ -32,6 +32,7 @@ class ProfileFile {
   struct Entry {
     std::string key;
     std::string value;
+    bool has_value = true;  // false for a line without "=": found, but gives the default
   };
   struct Section {
     std::string name;
