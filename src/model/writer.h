@@ -38,8 +38,21 @@ void msave(Table& t, OutStream& out);
 // for copy mode or when the cells are not in memory, else null. `cell_count`
 // is counted down. `drive` is ignored. Returns 0, 100 when the input ends
 // before the count in copy mode, or a read_dv_data code in the KEYS form.
+// When every step succeeded but the output stream reports a write failure
+// (out.ok() false at the end), the result is kOutputWriteError (410).
+// Callers still check out.close(): bytes buffered at the end of dsave reach
+// the file only then.
 int32_t dsave(InStream* in, OutStream& out, Table& t, int64_t& cell_count, int32_t drive, int32_t header,
               int32_t decimals, int64_t per_line, int32_t secrecy, int32_t omission);
+
+// Room a caller provides for format_data_cell.
+inline constexpr size_t kDataCellBufSize = 400;
+// The DATA text of one cell as dsave writes it from memory: a data symbol in
+// double quotes when `x` lies in a symbol's range, else the number in fixed
+// notation with `decimals` digits (0..15; any other count gives 6), rounded
+// as "%.Nf" rounds. With `secrecy` and decimals 0, 1 is written "0" and 2 "3".
+// Returns the number of bytes written into `buf` (no terminator).
+size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy);
 
 // Joins `pieces` and splits the text into pieces of at most `width`
 // characters, breaking after "#", after the last blank, or with a "-".
