@@ -1,0 +1,85 @@
+// The operation request and the dispatcher `berakna` through which every
+// table operation runs, with the after-work that all operations share:
+// the table-level metadata copied from the input, cell notes carried over to
+// the new Table, the content information reduced to the values left.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/table.h"
+#include "platform/textio.h"
+
+namespace dv {
+
+// One group of an aggregation: its text, its code and the value texts (or
+// codes) of the input variable that belong to it, in file order.
+struct AggregationGroup {
+  std::string text;
+  std::string code;
+  std::vector<std::string> members;
+};
+
+// An aggregation definition, read from one aggregation file.
+struct AggregationDef {
+  std::string valueset;
+  std::string name;           // name of the aggregated variable
+  std::string selected_name;  // name the aggregated variable had when the selection was made
+  std::string map;
+  char type = 'V';  // 'N' and 'H' allow prefix matching of members
+  std::vector<AggregationGroup> groups;
+};
+
+// One variable's part of a request. `values` empty means the whole variable.
+struct SelectionItem {
+  Text name;  // absent for the sort variable
+  std::optional<AggregationDef> aggregation;
+  std::vector<std::string> values;  // chosen value texts, in the variable's value order
+};
+
+// Operation codes of berakna.
+inline constexpr int32_t kOpSelect = 5;
+
+struct OperationRequest {
+  int32_t code = 0;
+  // In the order of the Table's variables; a variable without an item is eliminated.
+  std::vector<SelectionItem> items;
+  std::optional<SelectionItem> base_item;
+  Text new_text;
+  char mode = 'u';
+  float constant = 0;
+  int32_t constant_decimals = 0;
+};
+
+// Runs the operation named by `r.code` on `t` and returns the new Table, or
+// null when the operation fails or the code is unknown. `in` stands just
+// after "DATA=" when t's cells are still in the file; it may be null when
+// t.cells already holds every cell. Changes `t` only as the operation says
+// (selection recomputes strides and numbers the values). Never throws:
+// running out of memory gives null.
+std::unique_ptr<Table> berakna(Table& t, const OperationRequest& r, InStream* in);
+
+// The index of the request item that belongs to each variable of `t`
+// (-1 for a variable without an item). Items are matched by name in variable
+// order; an item whose name matches no variable is passed over.
+std::vector<int32_t> match_items(const Table& t, const OperationRequest& r);
+
+// Copies the table-level metadata that every operation keeps from `in` to
+// `out`: texts, numbers and lists, CONTVARIABLE and the ContentInfo records.
+// Variables, cells, cell notes and TIMEVAL are not touched.
+void copy_table_metadata(const Table& in, Table& out);
+
+// Carries CELLNOTE, CELLNOTEX and DATANOTECELL entries from `in` to `out`:
+// an entry survives when every ValueRef is "*" or names a value whose text is
+// present in the output variable of the same name (and is "*" for a variable
+// that `out` lacks). Replaces the cell notes `out` had.
+void carry_cell_notes(const Table& in, Table& out);
+
+// Rebuilds the ContentInfo records of `t` to one per value of the content
+// variable; removes CONTVARIABLE when one value or no such variable is left.
+void reduce_content_info(Table& t);
+
+}  // namespace dv

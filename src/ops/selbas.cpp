@@ -1,0 +1,469 @@
+#include "ops/selbas.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string_view>
+
+#include "model/reader.h"
+#include "ops/combine.h"
+#include "platform/numbers.h"
+
+namespace dv {
+
+namespace {
+
+// One input value taken by the selection: its position among the input
+// variable's values and the target position its cells are added into.
+struct Pick {
+  int64_t in_pos;
+  int64_t target_pos;
+};
+
+// How one input variable maps onto the target cells. `picks` is sorted by
+// input position so that the combinations are visited in input order.
+struct Axis {
+  std::vector<Pick> picks;
+  int64_t target_count = 0;
+  std::vector<int32_t> kept;  // input positions of the output values (item with values)
+};
+
+// ---- Source and target layouts ------------------------------------------
+
+// Input positions of the item's value texts; a text is matched to the first
+// value that has it, texts matching no value are passed over.
+std::vector<int32_t> chosen_positions(const Variable& v, const SelectionItem& item) {
+  std::vector<int32_t> kept;
+  for (const auto& text : item.values) {
+    int32_t pos = find_value(v, text);
+    if (pos >= 0) kept.push_back(pos);
+  }
+  return kept;
+}
+
+// Input values that are members of `g`: exact text matches, and for the
+// prefix types (N, H) the values of the shortest longer length that begin with
+// a member found nowhere else.
+std::vector<int32_t> group_members(const Variable& v, const AggregationGroup& g, char type) {
+  std::vector<int32_t> found;
+  bool prefix_ok = (type == 'N' || type == 'H');
+  std::vector<size_t> lengths;
+  for (const auto& val : v.values) {
+    if (val.text.size() > 20) prefix_ok = false;
+    if (val.text.size() < 20) lengths.push_back(val.text.size());
+  }
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  for (const auto& m : g.members) {
+    int32_t pos = find_value(v, m);
+    if (pos >= 0) {
+      found.push_back(pos);
+      continue;
+    }
+    if (!prefix_ok) continue;
+    for (size_t len : lengths) {
+      if (len <= m.size()) continue;
+      bool any = false;
+      for (size_t i = 0; i < v.values.size(); ++i) {
+        const auto& text = v.values[i].text;
+        if (text.size() == len && text.compare(0, m.size(), m) == 0) {
+          found.push_back(static_cast<int32_t>(i));
+          any = true;
+        }
+      }
+      if (any) break;
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+Axis aggregated_axis(const Variable& v, const AggregationDef& def) {
+  Axis a;
+  a.target_count = static_cast<int64_t>(def.groups.size());
+  for (size_t g = 0; g < def.groups.size(); ++g)
+    for (int32_t pos : group_members(v, def.groups[g], def.type)) a.picks.push_back({pos, static_cast<int64_t>(g)});
+  return a;
+}
+
+Axis build_axis(const Variable& v, const SelectionItem* item) {
+  Axis a;
+  const int64_t n = static_cast<int64_t>(v.values.size());
+  if (item && item->aggregation) {
+    a = aggregated_axis(v, *item->aggregation);
+  } else if (item && !item->values.empty()) {
+    a.kept = chosen_positions(v, *item);
+    a.target_count = static_cast<int64_t>(a.kept.size());
+    for (size_t k = 0; k < a.kept.size(); ++k) a.picks.push_back({a.kept[k], static_cast<int64_t>(k)});
+  } else if (item) {
+    a.target_count = n;
+    for (int64_t i = 0; i < n; ++i) a.picks.push_back({i, i});
+  } else {
+    // Eliminated: every cell of the variable falls on its one target position.
+    a.target_count = 1;
+    if (v.elimination_value >= 0 && v.elimination_value < n) {
+      a.picks.push_back({v.elimination_value, 0});
+    } else {
+      for (int64_t i = 0; i < n; ++i) a.picks.push_back({i, 0});
+    }
+  }
+  std::stable_sort(a.picks.begin(), a.picks.end(), [](const Pick& x, const Pick& y) { return x.in_pos < y.in_pos; });
+  return a;
+}
+
+// Product of the target counts; -1 when it overflows or exceeds what memory
+// could hold.
+int64_t target_cell_count(const std::vector<Axis>& axes) {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long page_size = sysconf(_SC_PAGE_SIZE);
+  int64_t limit = (pages > 0 && page_size > 0) ? static_cast<int64_t>(pages) * page_size / 8 : (int64_t{1} << 32);
+  int64_t p = 1;
+  for (const auto& a : axes) {
+    if (a.target_count != 0 && p > limit / a.target_count) return -1;
+    p *= a.target_count;
+  }
+  return p;
+}
+
+// Visits every combination of picks, the first variable slowest, calling
+// fn(input cell, target cell). Input cells come in ascending order. Stops and
+// returns false as soon as fn does.
+template <class Fn>
+bool for_each_combination(const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
+                          const std::vector<int64_t>& target_stride, Fn&& fn) {
+  const size_t n = axes.size();
+  if (n == 0) return fn(int64_t{0}, int64_t{0});
+  for (const auto& a : axes)
+    if (a.picks.empty()) return true;
+  std::vector<size_t> idx(n, 0);
+  std::vector<int64_t> in_base(n, 0), target_base(n, 0);  // offsets of the variables before k
+  for (size_t k = 1; k < n; ++k) {
+    in_base[k] = in_base[k - 1] + axes[k - 1].picks[0].in_pos * in_stride[k - 1];
+    target_base[k] = target_base[k - 1] + axes[k - 1].picks[0].target_pos * target_stride[k - 1];
+  }
+  const Axis& last = axes[n - 1];
+  const int64_t last_in_stride = in_stride[n - 1];
+  const int64_t last_target_stride = target_stride[n - 1];
+  for (;;) {
+    for (const Pick& p : last.picks)
+      if (!fn(in_base[n - 1] + p.in_pos * last_in_stride, target_base[n - 1] + p.target_pos * last_target_stride))
+        return false;
+    // Advance the odometer over the variables before the last one.
+    size_t k = n - 1;
+    while (k > 0) {
+      --k;
+      if (++idx[k] < axes[k].picks.size()) break;
+      idx[k] = 0;
+      if (k == 0) return true;
+    }
+    if (n == 1) return true;
+    for (size_t j = k; j + 1 < n; ++j) {
+      in_base[j + 1] = in_base[j] + axes[j].picks[idx[j]].in_pos * in_stride[j];
+      target_base[j + 1] = target_base[j] + axes[j].picks[idx[j]].target_pos * target_stride[j];
+    }
+  }
+}
+
+// ---- Input cells ------------------------------------------------------------
+
+// The data section read token by token without storing it. Tokens end at
+// ",", ";", blank, TAB, CR or LF; cells past the end of the file count as 0.
+class DataTokenStream {
+ public:
+  explicit DataTokenStream(InStream& in) : in_(in) {}
+
+  // Value of token number `index`, which must not be below the previous
+  // index asked for. False when a token read on the way is longer than 29
+  // characters.
+  bool cell(int64_t index, double& value) {
+    if (index == read_ - 1) {
+      value = last_;
+      return true;
+    }
+    while (read_ < index) {
+      if (!next_token(false)) return false;
+    }
+    if (!next_token(true)) return false;
+    value = last_;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kMaxToken = 29;
+
+  static bool is_separator(int c) {
+    return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  }
+
+  // Reads one token (or nothing at the end of the file, leaving last_ 0).
+  bool next_token(bool convert) {
+    ++read_;
+    last_ = 0;
+    if (at_end_) return true;
+    int c;
+    do {
+      c = in_.get();
+    } while (c != InStream::kEof && is_separator(c));
+    size_t len = 0;
+    while (c != InStream::kEof && !is_separator(c)) {
+      if (len == kMaxToken) return false;
+      buf_[len++] = static_cast<char>(c);
+      c = in_.get();
+    }
+    if (c == InStream::kEof) at_end_ = true;
+    if (convert && len > 0) last_ = token_value(std::string_view(buf_.data(), len));
+    return true;
+  }
+
+  static double token_value(std::string_view token) {
+    if (token[0] != '"') return parse_number(token);
+    std::string_view text = token.size() >= 2 ? token.substr(1, token.size() - 2) : std::string_view();
+    static constexpr std::array<std::string_view, 7> kDots = {".", "..", "...", "....", ".....", "......", "......."};
+    for (size_t k = 0; k < kDots.size(); ++k)
+      if (text == kDots[k]) return symbol_code(static_cast<int>(k) + 1);
+    if (text == "-") return SYMBOL_DASH;
+    return 0.0;
+  }
+
+  InStream& in_;
+  int64_t read_ = 0;  // tokens read so far; the last one has number read_ - 1
+  double last_ = 0;
+  bool at_end_ = false;
+  std::array<char, kMaxToken> buf_{};
+};
+
+bool fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
+                      const std::vector<int64_t>& target_stride, std::vector<double>& target) {
+  const int64_t have = static_cast<int64_t>(t.cells.size());
+  return for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
+    add_cell(target[static_cast<size_t>(target_cell)], in_cell < have ? t.cells[static_cast<size_t>(in_cell)] : 0.0);
+    return true;
+  });
+}
+
+bool fill_from_stream(InStream& in, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
+                      const std::vector<int64_t>& target_stride, std::vector<double>& target) {
+  DataTokenStream tokens(in);
+  return for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
+    double x;
+    if (!tokens.cell(in_cell, x)) return false;
+    add_cell(target[static_cast<size_t>(target_cell)], x);
+    return true;
+  });
+}
+
+// Makes t's cells available in memory when the data section is keyed or the
+// request aggregates. False when reading runs out of memory. A keyed row
+// whose key names no value ends the reading; the cells not read stay 0.
+bool load_cells(Table& t, InStream& in) {
+  int32_t rc = read_dv_data(t, in);
+  return rc != 200 && rc != 201 && rc != 801;
+}
+
+// ---- The output Table -------------------------------------------------------
+
+void copy_value_subset(const Variable& v, const std::vector<int32_t>& kept, Variable& o) {
+  o.name = v.name;
+  o.domain = v.domain;
+  o.map = v.map;
+  o.prestext = v.prestext;
+  o.partitions = v.partitions;
+  o.notex = v.notex;
+  o.note = v.note;
+  o.doublecolumn = v.doublecolumn;
+  o.variable_type = v.variable_type;
+  for (int32_t pos : kept) {
+    const Value& in = v.values[static_cast<size_t>(pos)];
+    Value val;
+    val.text = in.text;
+    val.code = in.code;
+    val.precision = in.precision;
+    val.valuenotex = in.valuenotex;
+    val.valuenote = in.valuenote;
+    o.values.push_back(std::move(val));
+  }
+}
+
+void copy_whole_variable(const Variable& v, Variable& o) {
+  o = v;
+  o.keys = 0;
+  o.is_time = 0;
+  o.cellnotex_refs.clear();
+  o.cellnote_refs.clear();
+  o.datanotecell_refs.clear();
+  for (auto& val : o.values) val.has_datanote = 0;
+}
+
+void make_aggregated_variable(const AggregationDef& def, Variable& o) {
+  o.name = def.name;
+  o.prestext = 1;
+  for (const auto& g : def.groups) {
+    Value val;
+    val.text = g.text;
+    val.code = g.code;
+    o.values.push_back(std::move(val));
+  }
+}
+
+// Value count, longest text, ordinals and the ELIMINATION value kept by text.
+void finish_variable(const Variable& in, Variable& o) {
+  o.value_count = static_cast<int32_t>(o.values.size());
+  o.max_value_len = 0;
+  for (size_t i = 0; i < o.values.size(); ++i) {
+    o.values[i].ordinal = static_cast<int32_t>(i);
+    o.max_value_len = std::max(o.max_value_len, static_cast<int32_t>(o.values[i].text.size()));
+  }
+  o.elimination_value = kNoValue;
+  if (in.elimination_value >= 0 && in.elimination_value < static_cast<int32_t>(in.values.size()))
+    o.elimination_value = find_value(o, in.values[static_cast<size_t>(in.elimination_value)].text);
+}
+
+// TIMEVAL of the output: the whole time list when the time variable kept all
+// its values, the entries of one unbroken run of kept values, else none.
+void carry_time_list(const Table& t, const std::vector<int32_t>& source_of, Table& out) {
+  if (t.time_list.empty()) return;
+  for (size_t o = 0; o < out.variables.size(); ++o) {
+    const Variable& in = t.variables[static_cast<size_t>(source_of[o])];
+    if (in.is_time != 1) continue;
+    Variable& v = out.variables[o];
+    if (v.values.size() > in.values.size()) return;
+    std::vector<size_t> positions;
+    size_t j = 0;
+    for (const auto& val : v.values) {
+      while (j < in.values.size() && in.values[j].text != val.text) ++j;
+      if (j == in.values.size()) return;
+      positions.push_back(j++);
+    }
+    if (positions.empty()) return;
+    for (size_t k = 1; k < positions.size(); ++k)
+      if (positions[k] != positions[k - 1] + 1) return;
+    size_t first = positions.front();
+    if (first + positions.size() > t.time_list.size()) return;
+    out.time_list.assign(t.time_list.begin() + static_cast<std::ptrdiff_t>(first),
+                         t.time_list.begin() + static_cast<std::ptrdiff_t>(first + positions.size()));
+    v.is_time = 1;
+    return;
+  }
+}
+
+// DECIMALS of the output rises to the precision an eliminated variable's cells had.
+void raise_decimals(const Table& t, const std::vector<int32_t>& item_of, Table& out) {
+  for (size_t i = 0; i < t.variables.size(); ++i) {
+    if (item_of[i] >= 0) continue;
+    const Variable& v = t.variables[i];
+    int32_t p = 0;
+    if (v.elimination_value >= 0 && v.elimination_value < static_cast<int32_t>(v.values.size())) {
+      p = v.values[static_cast<size_t>(v.elimination_value)].precision;
+    } else {
+      for (const auto& val : v.values) p = std::max(p, val.precision);
+    }
+    out.decimals = std::max(out.decimals, p);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in) {
+  bool aggregates = false;
+  for (const auto& item : r.items)
+    if (item.aggregation) aggregates = true;
+
+  for (auto& v : t.variables)
+    for (size_t i = 0; i < v.values.size(); ++i) v.values[i].ordinal = static_cast<int32_t>(i);
+  compute_cell_count(t);
+  const std::vector<int32_t> item_of = match_items(t, r);
+  auto item_for = [&](size_t i) -> const SelectionItem* {
+    return item_of[i] >= 0 ? &r.items[static_cast<size_t>(item_of[i])] : nullptr;
+  };
+
+  // Source and target layouts.
+  const size_t n = t.variables.size();
+  std::vector<Axis> axes;
+  std::vector<int64_t> in_stride(n), target_stride(n);
+  for (size_t i = 0; i < n; ++i) {
+    axes.push_back(build_axis(t.variables[i], item_for(i)));
+    in_stride[i] = t.variables[i].stride;
+    if (axes.back().target_count == 0) return nullptr;  // nothing of an item matched
+    if (item_for(i) && item_for(i)->aggregation && axes.back().picks.empty()) return nullptr;
+  }
+  for (size_t i = n, s = 1; i-- > 0;) {
+    target_stride[i] = static_cast<int64_t>(s);
+    s *= static_cast<size_t>(axes[i].target_count);
+  }
+  const int64_t target_count = target_cell_count(axes);
+  if (target_count < 0) return nullptr;
+  std::vector<double> target;
+  try {
+    target.assign(static_cast<size_t>(target_count), 0.0);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+
+  // Input cells: loaded already, keyed or aggregated (loaded now), else streamed.
+  const bool keyed = n > 0 && t.variables[0].keys > 0;
+  bool ok;
+  if (t.cells.empty() && in != nullptr && (keyed || aggregates)) {
+    if (!load_cells(t, *in)) return nullptr;
+  }
+  if (!t.cells.empty() || in == nullptr) {
+    ok = fill_from_memory(t, axes, in_stride, target_stride, target);
+  } else {
+    ok = fill_from_stream(*in, axes, in_stride, target_stride, target);
+  }
+  if (!ok) return nullptr;
+
+  // Output variables, in t's order; eliminated variables are dropped.
+  auto out = std::make_unique<Table>();
+  std::vector<int32_t> source_of;  // input variable of each output variable
+  Text units_from_sort;
+  for (size_t i = 0; i < n; ++i) {
+    const SelectionItem* item = item_for(i);
+    if (!item) continue;
+    const Variable& v = t.variables[i];
+    if (!v.name && !item->aggregation && !item->values.empty() && axes[i].kept.size() == 1) {
+      // The sort variable cut to one value turns into the table's UNITS.
+      units_from_sort = v.values[static_cast<size_t>(axes[i].kept[0])].text;
+      continue;
+    }
+    Variable o;
+    if (item->aggregation) {
+      make_aggregated_variable(*item->aggregation, o);
+    } else if (!item->values.empty()) {
+      copy_value_subset(v, axes[i].kept, o);
+    } else {
+      copy_whole_variable(v, o);
+    }
+    finish_variable(v, o);
+    if (item->aggregation) o.elimination_value = kNoValue;
+    o.elimination_yes = (item->values.empty() && !item->aggregation && v.elimination_yes == 1) ? 1 : 0;
+    out->variables.push_back(std::move(o));
+    source_of.push_back(static_cast<int32_t>(i));
+  }
+  out->cells = std::move(target);
+  compute_cell_count(*out);
+
+  copy_table_metadata(t, *out);
+  if (units_from_sort) out->units = units_from_sort;
+  out->first_heading = kNoHeading;
+  if (t.first_heading >= 0) {
+    for (size_t o = 0; o < source_of.size(); ++o) {
+      if (source_of[o] >= t.first_heading) {
+        out->first_heading = static_cast<int32_t>(o);
+        break;
+      }
+    }
+  }
+  carry_time_list(t, source_of, *out);
+  raise_decimals(t, item_of, *out);
+  if (aggregates) {
+    for (size_t i = 0; i < n; ++i)
+      if (item_for(i) && item_for(i)->aggregation) t.variables[i].name = item_for(i)->aggregation->name;
+  }
+  carry_cell_notes(t, *out);
+  return out;
+}
+
+}  // namespace dv
