@@ -1,0 +1,333 @@
+// Period splitting. The DV file is handled as text, statement by statement: a
+// statement runs up to and including the next ";" plus the one character
+// after it (normally the line end). Only the first characters of a statement
+// are held in memory to decide what to do with it; the rest is streamed, so a
+// DATA statement of any size is copied unchanged.
+
+#include "batch/split_times.h"
+
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "batch/xml_scanner.h"
+#include "model/reader.h"
+#include "model/table.h"
+#include "platform/numbers.h"
+#include "platform/profile.h"
+
+namespace dv {
+namespace {
+
+// The first characters of the statement at hand.
+struct Head {
+  std::string text;
+  bool complete = false;  // the whole statement is in `text`
+};
+
+// Reads at most `limit` characters of the next statement. Returns false when
+// the input has ended before the statement's first character.
+bool read_head(InStream& in, size_t limit, Head& h) {
+  h.text.clear();
+  h.complete = false;
+  while (h.text.size() < limit) {
+    int c = in.get();
+    if (c == InStream::kEof) {
+      h.complete = true;
+      return !h.text.empty();
+    }
+    h.text.push_back(static_cast<char>(c));
+    if (c == ';') {
+      int d = in.get();
+      if (d != InStream::kEof) h.text.push_back(static_cast<char>(d));
+      h.complete = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+// Passes over the rest of the statement, writing it to `out` when given.
+void finish_statement(InStream& in, OutStream* out) {
+  for (;;) {
+    int c = in.get();
+    if (c == InStream::kEof) return;
+    if (out) out->put(static_cast<char>(c));
+    if (c == ';') {
+      int d = in.get();
+      if (d != InStream::kEof && out) out->put(static_cast<char>(d));
+      return;
+    }
+  }
+}
+
+void copy_statement(InStream& in, OutStream& out, const Head& h) {
+  out.write(h.text);
+  if (!h.complete) finish_statement(in, &out);
+}
+
+void drop_statement(InStream& in, const Head& h) {
+  if (!h.complete) finish_statement(in, nullptr);
+}
+
+// The whole statement whose first characters are in `h`.
+std::string whole_statement(InStream& in, const Head& h) {
+  std::string s = h.text;
+  if (h.complete) return s;
+  for (;;) {
+    int c = in.get();
+    if (c == InStream::kEof) return s;
+    s.push_back(static_cast<char>(c));
+    if (c == ';') {
+      int d = in.get();
+      if (d != InStream::kEof) s.push_back(static_cast<char>(d));
+      return s;
+    }
+  }
+}
+
+// In a STUB= or HEADING= statement (keyword of `keyword_len` characters),
+// replaces the quoted name `name` by the year and period names. Names run
+// from after an opening quote to the next quote; after a name that is not
+// the one sought, its closing quote, the "," and the next opening quote are
+// passed over. Returns nothing when the name is not in the list.
+std::optional<std::string> replace_name(const std::string& stmt, size_t keyword_len, const std::string& name,
+                                        const std::string& year_name, const std::string& period_name) {
+  size_t pos = keyword_len + 1;
+  while (pos <= stmt.size()) {
+    size_t close = stmt.find('"', pos);
+    if (close == std::string::npos) return std::nullopt;
+    if (std::string_view(stmt).substr(pos, close - pos) == name) {
+      return stmt.substr(0, pos) + year_name + "\",\"" + period_name + stmt.substr(close);
+    }
+    pos = close + 3;
+  }
+  return std::nullopt;
+}
+
+void write_pair(OutStream& out, const char* keyword, const std::string& year_name, const std::string& years,
+                const std::string& period_name, const std::string& periods) {
+  out.write(keyword);
+  out.write(year_name);
+  out.write("\")=");
+  out.write(years);
+  out.line(";");
+  out.write(keyword);
+  out.write(period_name);
+  out.write("\")=");
+  out.write(periods);
+  out.line(";");
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The statement-by-statement rewrite of an open input into an open output.
+void rewrite(const SplitOptions& o, InStream& in, OutStream& out) {
+  const std::string years = split_year_list(o);
+  const std::string periods = split_period_list(o);
+  const std::string& period_name = o.quarters ? o.quarter_text : o.month_text;
+  const std::string values_key = "VALUES(\"" + o.variable + "\"";
+  const std::string codes_key = "CODES(\"" + o.variable + "\"";
+  const std::string precision_key = "PRECISION(\"" + o.variable + "\"";
+  // Long enough for every prefix tested below.
+  const size_t head_len = precision_key.size() + 16;
+
+  enum class Phase { StubOrHeading, Heading, Values, Codes, Rest } phase = Phase::StubOrHeading;
+  Head h;
+  while (read_head(in, head_len, h)) {
+    const std::string_view s(h.text);
+    switch (phase) {
+      case Phase::StubOrHeading:
+      case Phase::Heading: {
+        const bool stub = phase == Phase::StubOrHeading && s.starts_with("STUB=");
+        const bool heading = s.starts_with("HEADING=");
+        if (!stub && !heading) {
+          copy_statement(in, out, h);
+          break;
+        }
+        const std::string stmt = whole_statement(in, h);
+        auto changed = replace_name(stmt, stub ? 5 : 8, o.variable, o.year_text, period_name);
+        out.write(changed ? *changed : stmt);
+        // A time variable that is not in the stub is looked for in the heading.
+        phase = (stub && !changed) ? Phase::Heading : Phase::Values;
+        break;
+      }
+      case Phase::Values:
+        if (s.starts_with(values_key)) {
+          drop_statement(in, h);
+          write_pair(out, "VALUES(\"", o.year_text, years, period_name, periods);
+          phase = Phase::Codes;
+        } else {
+          copy_statement(in, out, h);
+        }
+        break;
+      case Phase::Codes:
+        if (s.starts_with(codes_key)) {
+          drop_statement(in, h);
+          write_pair(out, "CODES(\"", o.year_text, years, period_name, periods);
+          phase = Phase::Rest;
+        } else {
+          copy_statement(in, out, h);
+        }
+        break;
+      case Phase::Rest:
+        // The time variable's precisions and all cell notes name values that
+        // no longer exist.
+        if (s.starts_with(precision_key) || s.starts_with("CELLNOTE(")) {
+          drop_statement(in, h);
+        } else {
+          copy_statement(in, out, h);
+        }
+        break;
+    }
+  }
+}
+
+int32_t split_periods_impl(const SplitOptions& o, const std::string& infile, const std::string& outfile) {
+  // Writing over the input would truncate it while it is read.
+  if (same_file(infile, outfile)) return 400;
+  InStream in;
+  if (!in.open(infile)) return 400;
+  OutStream out;
+  if (!out.open(outfile, OutStream::Mode::Text)) return 400;
+  rewrite(o, in, out);
+  in.close();
+  if (!out.close()) return kOutputWriteError;
+
+  InStream back;
+  if (!back.open(outfile)) return 400;
+  Table t;
+  return metain(back, t);
+}
+
+}  // namespace
+
+std::string split_year_list(const SplitOptions& o) {
+  const int32_t block = o.quarters ? 4 : 12;
+  const int64_t first = parse_int(o.first_year);
+  std::string list = quoted(o.first_year);
+  for (int32_t k = 1; k <= 10; ++k) {
+    if (static_cast<int64_t>(o.periods) > static_cast<int64_t>(block) * k) {
+      list += ",";
+      list += quoted(std::to_string(first + k));
+    }
+  }
+  return list;
+}
+
+std::string split_period_list(const SplitOptions& o) {
+  const std::string* texts = o.quarters ? o.quarter : o.month;
+  const int n = o.quarters ? 4 : 12;
+  std::string list;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) list += ",";
+    list += quoted(texts[i]);
+  }
+  return list;
+}
+
+int32_t split_periods(const SplitOptions& o, const std::string& infile, const std::string& outfile) {
+  try {
+    return split_periods_impl(o, infile, outfile);
+  } catch (const std::bad_alloc&) {
+    return 200;
+  }
+}
+
+namespace {
+
+bool is_quarters(const char* function) {
+  std::string_view f = function ? function : "";
+  constexpr std::string_view kQuarters = "splitquarters";
+  if (f.size() != kQuarters.size()) return false;
+  for (size_t i = 0; i < f.size(); ++i) {
+    char c = f[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kQuarters[i]) return false;
+  }
+  return true;
+}
+
+// Reads the split elements of one XML step up to its </dvquery>.
+void read_xml_options(InStream& query, SplitOptions& o) {
+  TagScanner sc(query);
+  while (sc.next_token()) {
+    if (sc.at("</dvquery>")) break;
+    if (sc.at("<variablename")) {
+      o.variable = sc.content();
+    } else if (sc.at("<noofperiods")) {
+      o.periods = parse_int(sc.content());
+    } else if (sc.at("<firstyear")) {
+      o.first_year = sc.content();
+    } else if (sc.at("<yeartext")) {
+      o.year_text = sc.content();
+    } else if (sc.at("<quartertext")) {
+      o.quarter_text = sc.content();
+    } else if (sc.at("<monthtext")) {
+      o.month_text = sc.content();
+    } else if (sc.at("<quarter")) {
+      // <quarter1 ... <quarter4
+      const std::string& t = sc.token();
+      if (t.size() > 8 && t[8] >= '1' && t[8] <= '4') o.quarter[t[8] - '1'] = sc.content();
+    } else if (sc.at("<month")) {
+      // <month1> ... <month9>, <month10>, <month11>, <month12>
+      static const char* const kTags[12] = {"<month1>", "<month2>", "<month3>",  "<month4>",
+                                            "<month5>", "<month6>", "<month7>",  "<month8>",
+                                            "<month9>", "<month10>", "<month11>", "<month12>"};
+      for (int i = 0; i < 12; ++i) {
+        if (sc.at(kTags[i])) {
+          o.month[i] = sc.content();
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int32_t splittimesXml(InStream& query, const char* function, const char* infile, const char* outfile) {
+  try {
+    SplitOptions o;
+    o.quarters = is_quarters(function);
+    read_xml_options(query, o);
+    return split_periods(o, infile ? infile : "", outfile ? outfile : "");
+  } catch (const std::bad_alloc&) {
+    return 200;
+  }
+}
+
+namespace {
+
+// Reads the options of the INI query file and splits.
+int32_t splittimes_ini(const char* query_path) {
+  try {
+    ProfileFile q(query_path ? query_path : "");
+    SplitOptions o;
+    o.quarters = is_quarters(q.get_string("Query", "Function", "", 100).c_str());
+    o.variable = q.get_string("Query", "VariableName", "Time", 250);
+    o.periods = parse_int(q.get_string("Query", "NoOfPeriods", "1", 10));
+    o.first_year = q.get_string("Query", "Firstyear", "2000", 10);
+    o.year_text = q.get_string("Text", "Yeartext", "Year", 250);
+    o.quarter_text = q.get_string("Text", "Quartertext", "Quarter", 250);
+    for (int i = 0; i < 4; ++i) {
+      const std::string n = std::to_string(i + 1);
+      o.quarter[i] = q.get_string("Text", "Quarter" + n, "Quarter " + n, 250);
+    }
+    o.month_text = q.get_string("Text", "Monthtext", "Month", 250);
+    for (int i = 0; i < 12; ++i) {
+      const std::string n = std::to_string(i + 1);
+      o.month[i] = q.get_string("Text", "Month" + n, "Month " + n, 250);
+    }
+    const std::string infile = q.get_string("Files", "Infile", "", 1000);
+    const std::string outfile = q.get_string("Files", "Outfile", "", 1000);
+    return split_periods(o, infile, outfile);
+  } catch (const std::bad_alloc&) {
+    return 200;
+  }
+}
+
+}  // namespace
+}  // namespace dv
+
+extern "C" int32_t splittimes(const char* query_path) { return dv::splittimes_ini(query_path); }
