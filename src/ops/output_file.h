@@ -2,6 +2,8 @@
 // that a failed or abandoned write never leaves a partial file behind.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -17,7 +19,9 @@ class PendingOutput {
   ~PendingOutput() {
     if (opened_ && !committed_) {
       stream_.close();
-      std::remove(path_.c_str());
+      // Only a regular file is removed: an output named as a device or pipe stays.
+      struct stat st {};
+      if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path_.c_str());
     }
   }
 
