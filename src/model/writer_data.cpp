@@ -1,0 +1,296 @@
+// dsave: "DATA=" and the data section, from the cells in memory, copied from
+// the input's data section, or in the KEYS form (one line per written row,
+// led by the row's keys).
+//
+// The memory loop formats every cell into a stack buffer and hands the output
+// stream blocks of text; it allocates nothing and calls no printf.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/reader.h"
+#include "model/writer.h"
+#include "model/writer_internal.h"
+#include "platform/codepage.h"
+#include "platform/numbers.h"
+
+namespace dv {
+
+// TEMPORARY until the reader is in the tree: a weak reference keeps every
+// program linking while read_dv_data is not yet defined.
+int32_t read_dv_data(Table& t, InStream& in) __attribute__((weak));
+
+namespace {
+
+// A line of copied data is ended once it has grown beyond this many characters.
+constexpr uint64_t kCopyLineGuard = 32730;
+
+// Writes an unsigned integer's digits at `out`, returns the count.
+size_t put_digits(char* out, uint64_t v) {
+  char tmp[24];
+  size_t n = 0;
+  do {
+    tmp[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  for (size_t i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  return n;
+}
+
+}  // namespace
+
+size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
+  // Symbols lie at or below -9e18 or between 0 and 1e-24; test the cheap
+  // bounds before the ranges.
+  if (x > 0 ? x < 1e-24 : x <= -9e18) {
+    const int symbol = symbol_of(x);
+    if (symbol != 0) {
+      const char* text = symbol_text(symbol);
+      const size_t n = std::strlen(text);
+      buf[0] = '"';
+      std::memcpy(buf + 1, text, n);
+      buf[n + 1] = '"';
+      return n + 2;
+    }
+  }
+  if (decimals < 0 || decimals > 15) decimals = 6;
+  if (secrecy && decimals == 0) {
+    if (x == 1.0) {
+      buf[0] = '0';
+      return 1;
+    }
+    if (x == 2.0) {
+      buf[0] = '3';
+      return 1;
+    }
+  }
+  // Whole numbers below 2^53 have an exact decimal form: digits, then the
+  // point and zeros. A negative zero keeps its sign through format_fixed.
+  if (x >= -1e15 && x <= 1e15 && x == static_cast<double>(static_cast<int64_t>(x)) &&
+      !(x == 0 && std::signbit(x))) {
+    const int64_t v = static_cast<int64_t>(x);
+    size_t n = 0;
+    if (v < 0) buf[n++] = '-';
+    n += put_digits(buf + n, v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v));
+    if (decimals > 0) {
+      buf[n++] = '.';
+      std::memset(buf + n, '0', static_cast<size_t>(decimals));
+      n += static_cast<size_t>(decimals);
+    }
+    return n;
+  }
+  return format_fixed(buf, x, decimals);
+}
+
+namespace {
+
+// Collects output text in a fixed block and passes it to the stream in large
+// writes.
+class BlockWriter {
+ public:
+  explicit BlockWriter(OutStream& out) : out_(out) {}
+  ~BlockWriter() { flush(); }
+  // Room for one formatted cell and its separators.
+  char* reserve() {
+    if (len_ + kDataCellBufSize + 4 > sizeof block_) flush();
+    return block_ + len_;
+  }
+  void advance(size_t n) { len_ += n; }
+  void put(char c) {
+    if (len_ == sizeof block_) flush();
+    block_[len_++] = c;
+  }
+  void flush() {
+    out_.write(std::string_view(block_, len_));
+    len_ = 0;
+  }
+
+ private:
+  OutStream& out_;
+  char block_[1 << 16];
+  size_t len_ = 0;
+};
+
+// Memory mode: every cell formatted, a blank after each cell but the last,
+// ";" after the last, a line end after every `per_line` cells. Cells beyond
+// the cell array (a table whose cells were never filled) are 0.
+int32_t write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t decimals, int64_t per_line,
+                           bool secrecy) {
+  BlockWriter w(out);
+  const int64_t avail = static_cast<int64_t>(t.cells.size());
+  int64_t on_line = 0;
+  for (int64_t i = 0; count > 0; ++i) {
+    char* p = w.reserve();
+    size_t n = format_data_cell(p, i < avail ? t.cells[static_cast<size_t>(i)] : 0.0, decimals, secrecy);
+    --count;
+    p[n++] = count == 0 ? ';' : ' ';
+    if (per_line > 0 && ++on_line == per_line) {
+      p[n++] = '\n';
+      on_line = 0;
+    }
+    w.advance(n);
+  }
+  return 0;
+}
+
+bool is_separator(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\n' || c == '\r'; }
+bool ends_token(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == InStream::kEof; }
+
+// Copy mode: the input's tokens, each followed by its end character ("," as a
+// blank), until `count` tokens are written. Returns 100 when the input ends
+// first.
+int32_t copy_cells(InStream& in, OutStream& out, int64_t& count, int64_t per_line) {
+  std::string token;
+  BlockWriter w(out);
+  uint64_t line_len = 0;
+  int64_t written = 0;
+  while (count > 0) {
+    int c = in.get();
+    while (is_separator(c)) c = in.get();
+    if (c == InStream::kEof) return 100;
+    token.clear();
+    for (; !ends_token(c); c = in.get())
+      if (c != '\n' && c != '\r') token.push_back(static_cast<char>(c));  // a line end inside a token joins it
+    size_t n = 0;
+    if (token.size() >= 2 && token[0] == '"' && token[1] == '"') {
+      // Doubled quotes are halved; the token is followed by a blank.
+      for (size_t i = 0; i < token.size(); ++i) {
+        w.put(token[i]);
+        ++n;
+        if (token[i] == '"' && i + 1 < token.size() && token[i + 1] == '"') ++i;
+      }
+      w.put(' ');
+      ++n;
+    } else {
+      for (char ch : token) w.put(ch);
+      n = token.size();
+      if (c != InStream::kEof) {
+        w.put(c == ',' ? ' ' : static_cast<char>(c));
+        ++n;
+      }
+    }
+    --count;
+    ++written;
+    line_len += n;
+    if (c == ';' || (per_line > 0 && written % per_line == 0) || line_len > kCopyLineGuard) {
+      w.put('\n');
+      line_len = 0;
+    }
+  }
+  return 0;
+}
+
+// Reads the cells of the input's data section for the KEYS form. The input
+// is in the form metain found (the keys as they were before msave set the
+// output's keys); read_dv_data decides the form by the keys, and resets
+// them, so the output's keys are put back afterwards.
+int32_t read_input_cells(InStream& in, Table& t) {
+  std::vector<int32_t> output_keys;
+  for (const auto& v : t.variables) output_keys.push_back(v.keys);
+  std::vector<int32_t> input_keys;
+  if (writer_detail::input_keys_for(t, input_keys)) {
+    for (size_t i = 0; i < t.variables.size(); ++i) t.variables[i].keys = input_keys[i];
+  }
+  const int32_t rc = &read_dv_data != nullptr ? read_dv_data(t, in) : 201;
+  for (size_t i = 0; i < t.variables.size(); ++i) t.variables[i].keys = output_keys[i];
+  return rc;
+}
+
+bool is_dot_code(double x) {
+  return x == SYMBOL_DOT1 || x == SYMBOL_DOT2 || x == SYMBOL_DOT3 || x == SYMBOL_DOT4 || x == SYMBOL_DOT5 ||
+         x == SYMBOL_DOT6 || x == SYMBOL_DOT7;
+}
+
+// Whether the omission mode leaves out a row whose every cell passes its test.
+// Modes other than 1 to 4 leave out nothing.
+bool omit_cell(int32_t mode, double x) {
+  switch (mode) {
+    case 1: return x == 0;
+    case 2: return x == 0 || x == SYMBOL_DASH;
+    case 3: return is_dot_code(x);
+    case 4: return x == 0 || x == SYMBOL_DASH || is_dot_code(x);
+    default: return false;
+  }
+}
+
+// The KEYS form: "DATA=", then for each written row a blank, a line end, the
+// quoted key of every stub variable followed by ",", and the row's cells
+// separated by blanks; ";" after the last row.
+int32_t write_keys_form(InStream* in, OutStream& out, Table& t, int32_t header, int32_t decimals,
+                        int32_t omission) {
+  if (header == 1) out.write("DATA=");
+  if (writer_settings().copy_data_from_input && in != nullptr) {
+    for (int c = in->get(); c != InStream::kEof; c = in->get()) out.put(static_cast<char>(c));
+    return 0;
+  }
+  const int64_t total = compute_cell_count(t);
+  if (t.cells.empty() && in != nullptr) {
+    const int32_t rc = read_input_cells(*in, t);
+    if (rc != 0) return rc;
+  }
+
+  const bool oem = !writer_settings().note_ansi;
+  const size_t stubs = static_cast<size_t>(stub_count(t));
+  // The quoted key of every value of every stub variable, followed by ",".
+  std::vector<std::vector<std::string>> keys(stubs);
+  for (size_t k = 0; k < stubs; ++k) {
+    const Variable& v = t.variables[k];
+    for (const auto& val : v.values) {
+      std::string key = v.keys == 1 || !val.code || val.code->empty() ? val.text : *val.code;
+      if (oem) key = ansi_to_oem(key);
+      keys[k].push_back('"' + key + "\",");
+    }
+    if (v.values.empty()) return 0;  // no rows at all
+  }
+
+  const int64_t row_len = heading_cell_count(t);
+  const int64_t rows = stub_cell_count(t);
+  const int64_t avail = static_cast<int64_t>(t.cells.size());
+  const auto cell = [&](int64_t i) { return i < avail ? t.cells[static_cast<size_t>(i)] : 0.0; };
+  std::vector<size_t> pos(stubs, 0);
+  BlockWriter w(out);
+  for (int64_t row = 0; row < rows && row * row_len < total; ++row) {
+    const int64_t first = row * row_len;
+    bool omit = true;
+    for (int64_t i = 0; i < row_len && omit; ++i) omit = omit_cell(omission, cell(first + i));
+    if (!omit) {
+      w.put(' ');
+      w.put('\n');
+      for (size_t k = 0; k < stubs; ++k)
+        for (char ch : keys[k][pos[k]]) w.put(ch);
+      for (int64_t i = 0; i < row_len; ++i) {
+        char* p = w.reserve();
+        size_t n = 0;
+        if (i > 0) p[n++] = ' ';
+        n += format_data_cell(p + n, cell(first + i), decimals, false);
+        w.advance(n);
+      }
+    }
+    // Next combination of stub values, the last stub variable fastest.
+    for (size_t k = stubs; k-- > 0;) {
+      if (++pos[k] < keys[k].size()) break;
+      pos[k] = 0;
+    }
+  }
+  w.put(';');
+  return 0;
+}
+
+}  // namespace
+
+int32_t dsave(InStream* in, OutStream& out, Table& t, int64_t& cell_count, int32_t /*drive*/, int32_t header,
+              int32_t decimals, int64_t per_line, int32_t secrecy, int32_t omission) {
+  int32_t rc;
+  if (!t.variables.empty() && t.variables.front().keys > 0) {
+    rc = write_keys_form(in, out, t, header, decimals, omission);
+  } else {
+    if (header == 1) out.line("DATA=");
+    rc = in != nullptr ? copy_cells(*in, out, cell_count, per_line)
+                       : write_memory_cells(out, t, cell_count, decimals, per_line, secrecy != 0);
+  }
+  if (rc == 0 && !out.ok()) rc = kOutputWriteError;
+  return rc;
+}
+
+}  // namespace dv
