@@ -65,7 +65,7 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
       return 1;
     }
   }
-  // Whole numbers below 2^53 have an exact decimal form: digits, then the
+  // Whole numbers up to 1e15 have an exact decimal form: digits, then the
   // point and zeros. A negative zero keeps its sign through format_fixed.
   if (x >= -1e15 && x <= 1e15 && x == static_cast<double>(static_cast<int64_t>(x)) &&
       !(x == 0 && std::signbit(x))) {
@@ -79,6 +79,53 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
       n += static_cast<size_t>(decimals);
     }
     return n;
+  }
+  // Other numbers of moderate size: s = x * 10^decimals differs from the exact
+  // product by at most half a unit in its last place, below 1/1024 while
+  // |s| < 2^43. Unless s lies within 1/64 of a half, rounding s to the
+  // nearest integer then gives the same digits as rounding the exact binary
+  // value, which is what "%.Nf" prints; near a half (a possible tie) the
+  // exact formatter decides.
+  static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr uint64_t kIntPow10[16] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull};
+  const double scaled = x * kPow10[decimals];
+  if (scaled > -8.0e12 && scaled < 8.0e12) {
+    const int64_t rounded = std::llrint(scaled);
+    const double off = std::fabs(scaled - static_cast<double>(rounded));
+    if (off < 0.5 - 1.0 / 64) {
+      const bool negative = std::signbit(x);  // "-0.0" for small negatives, as "%.Nf" prints
+      const uint64_t m = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
+      const uint64_t unit = kIntPow10[decimals];
+      size_t n = 0;
+      if (negative) buf[n++] = '-';
+      n += put_digits(buf + n, m / unit);
+      if (decimals > 0) {
+        buf[n++] = '.';
+        uint64_t frac = m % unit;
+        for (size_t i = static_cast<size_t>(decimals); i-- > 0;) {
+          buf[n + i] = static_cast<char>('0' + frac % 10);
+          frac /= 10;
+        }
+        n += static_cast<size_t>(decimals);
+      }
+      return n;
+    }
   }
   return format_fixed(buf, x, decimals);
 }

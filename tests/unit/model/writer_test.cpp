@@ -3,6 +3,7 @@
 // note breaking, data layout), not captured from the writer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -504,6 +505,43 @@ TEST_F(WriterTest, CellTextsFollowSymbolRangesAndPrintfRounding) {
     char buf[kDataCellBufSize];
     EXPECT_EQ(std::string(buf, format_data_cell(buf, c.x, c.decimals, c.secrecy)), c.text)
         << c.x << " with " << c.decimals;
+  }
+}
+
+// Every ordinary number must come out as the C library's "%.*f" prints it,
+// including values right at and next to rounding ties.
+TEST_F(WriterTest, NumbersMatchPrintfRounding) {
+  uint64_t s = 88172645463325252ull;
+  const auto next = [&s] {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  };
+  char expected[512], buf[kDataCellBufSize];
+  for (int i = 0; i < 400000; ++i) {
+    const int decimals = static_cast<int>(next() % 16);
+    const uint64_t r = next();
+    double x;
+    switch (r % 4) {
+      case 0:  // a few decimal digits, as data files hold them
+        x = static_cast<double>(static_cast<int64_t>(next() % 20000000) - 10000000) / std::pow(10.0, r % 7);
+        break;
+      case 1:  // exact halves and quarters: ties in binary
+        x = static_cast<double>(static_cast<int64_t>(next() % 2000001) - 1000000) / (1 << (r % 6));
+        break;
+      case 2:  // neighbours of ties
+        x = std::nextafter(static_cast<double>(next() % 100000) + 0.5 / std::pow(10.0, decimals),
+                           (r & 8) ? 1e300 : -1e300);
+        break;
+      default:  // any magnitude
+        x = static_cast<double>(static_cast<int64_t>(next())) * std::pow(10.0, static_cast<int>(r % 40) - 30);
+        break;
+    }
+    if (symbol_of(x) != 0) continue;
+    std::snprintf(expected, sizeof expected, "%.*f", decimals, x);
+    ASSERT_EQ(std::string(buf, format_data_cell(buf, x, decimals, false)), expected)
+        << "x=" << x << " decimals=" << decimals;
   }
 }
 
