@@ -150,7 +150,11 @@ dv::Variable make_variable(const std::string& name, int64_t count, bool with_cod
   for (int64_t i = 1; i <= count; ++i) {
     dv::Value val;
     val.text = label + " " + padded(i, width);
-    if (with_codes) val.code = std::string(1, static_cast<char>(label[0])) + padded(i, width);
+    if (with_codes) {
+      std::string code(1, label[0]);
+      code.append(padded(i, width));
+      val.code = std::move(code);
+    }
     v.values.push_back(std::move(val));
   }
   v.value_count = static_cast<int32_t>(count);

@@ -17,10 +17,6 @@
 
 namespace dv {
 
-// TEMPORARY until the reader is in the tree: a weak reference keeps every
-// program linking while read_dv_data is not yet defined.
-int32_t read_dv_data(Table& t, InStream& in) __attribute__((weak));
-
 namespace {
 
 // A line of copied data is ended once it has grown beyond this many characters.
@@ -239,7 +235,7 @@ int32_t read_input_cells(InStream& in, Table& t) {
   if (writer_detail::input_keys_for(t, input_keys)) {
     for (size_t i = 0; i < t.variables.size(); ++i) t.variables[i].keys = input_keys[i];
   }
-  const int32_t rc = &read_dv_data != nullptr ? read_dv_data(t, in) : 201;
+  const int32_t rc = read_dv_data(t, in);
   for (size_t i = 0; i < t.variables.size(); ++i) t.variables[i].keys = output_keys[i];
   return rc;
 }
