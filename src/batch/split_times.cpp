@@ -1,6 +1,6 @@
 // Period splitting. The DV file is handled as text, statement by statement: a
-// statement runs up to and including the next ";" plus the one character
-// after it (normally the line end). Only the first characters of a statement
+// statement runs up to and including the next ";" outside quotes plus the one
+// character after it (normally the line end). Only the first characters of a statement
 // are held in memory to decide what to do with it; the rest is streamed, so a
 // DATA statement of any size is copied unchanged.
 
@@ -19,17 +19,34 @@
 namespace dv {
 namespace {
 
-// The first characters of the statement at hand.
+// The first characters of the statement at hand. A statement ends at the
+// first ";" outside a quoted text, plus the one character after it. A quoted
+// text ends at its closing quote or at the line end, as the reader takes it,
+// so an unbalanced quote cannot swallow the rest of the file.
 struct Head {
   std::string text;
   bool complete = false;  // the whole statement is in `text`
+  bool in_quote = false;  // the scan stands inside a quoted text
 };
+
+// Takes one character of a statement; true when it is the ending ";".
+inline bool ends_statement(int c, bool& in_quote) {
+  if (c == '"') {
+    in_quote = !in_quote;
+  } else if (c == '\n') {
+    in_quote = false;
+  } else if (c == ';' && !in_quote) {
+    return true;
+  }
+  return false;
+}
 
 // Reads at most `limit` characters of the next statement. Returns false when
 // the input has ended before the statement's first character.
 bool read_head(InStream& in, size_t limit, Head& h) {
   h.text.clear();
   h.complete = false;
+  h.in_quote = false;
   while (h.text.size() < limit) {
     int c = in.get();
     if (c == InStream::kEof) {
@@ -37,7 +54,7 @@ bool read_head(InStream& in, size_t limit, Head& h) {
       return !h.text.empty();
     }
     h.text.push_back(static_cast<char>(c));
-    if (c == ';') {
+    if (ends_statement(c, h.in_quote)) {
       int d = in.get();
       if (d != InStream::kEof) h.text.push_back(static_cast<char>(d));
       h.complete = true;
@@ -48,12 +65,12 @@ bool read_head(InStream& in, size_t limit, Head& h) {
 }
 
 // Passes over the rest of the statement, writing it to `out` when given.
-void finish_statement(InStream& in, OutStream* out) {
+void finish_statement(InStream& in, Head& h, OutStream* out) {
   for (;;) {
     int c = in.get();
     if (c == InStream::kEof) return;
     if (out) out->put(static_cast<char>(c));
-    if (c == ';') {
+    if (ends_statement(c, h.in_quote)) {
       int d = in.get();
       if (d != InStream::kEof && out) out->put(static_cast<char>(d));
       return;
@@ -61,24 +78,24 @@ void finish_statement(InStream& in, OutStream* out) {
   }
 }
 
-void copy_statement(InStream& in, OutStream& out, const Head& h) {
+void copy_statement(InStream& in, OutStream& out, Head& h) {
   out.write(h.text);
-  if (!h.complete) finish_statement(in, &out);
+  if (!h.complete) finish_statement(in, h, &out);
 }
 
-void drop_statement(InStream& in, const Head& h) {
-  if (!h.complete) finish_statement(in, nullptr);
+void drop_statement(InStream& in, Head& h) {
+  if (!h.complete) finish_statement(in, h, nullptr);
 }
 
 // The whole statement whose first characters are in `h`.
-std::string whole_statement(InStream& in, const Head& h) {
+std::string whole_statement(InStream& in, Head& h) {
   std::string s = h.text;
   if (h.complete) return s;
   for (;;) {
     int c = in.get();
     if (c == InStream::kEof) return s;
     s.push_back(static_cast<char>(c));
-    if (c == ';') {
+    if (ends_statement(c, h.in_quote)) {
       int d = in.get();
       if (d != InStream::kEof) s.push_back(static_cast<char>(d));
       return s;
