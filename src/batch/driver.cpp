@@ -1,10 +1,35 @@
 #include "batch/driver.h"
 
+#include <string>
+
+#include "batch/ini_query.h"
+#include "batch/xml_query.h"
+#include "platform/codepage.h"
+
 namespace dv {
 
-int run_dvbatch(int argc, char** /*argv*/) {
-  if (argc < 2) return 701;  // no query file named
-  return 0;
+namespace {
+
+// A query path whose last four characters are ".xml" in any case is an XML query.
+bool is_xml_query(const std::string& path) {
+  if (path.size() < 4) return false;
+  return ansi_upper(path.substr(path.size() - 4)) == ".XML";
+}
+
+}  // namespace
+
+int exit_status(int32_t code) {
+  if (code < 1) return 0;
+  int status = code % 256;
+  return status == 0 ? 1 : status;
+}
+
+int run_dvbatch(int argc, char** argv) {
+  if (argc < 2 || argv[1] == nullptr) return exit_status(kQueryMissing);
+  std::string path = argv[1];
+  if (path.size() > kQueryPathMax) path.resize(kQueryPathMax);
+  int32_t code = is_xml_query(path) ? run_xml_query(path) : run_ini_query(path);
+  return exit_status(code);
 }
 
 }  // namespace dv

@@ -93,7 +93,9 @@ ProfileFile::ProfileFile(const std::string& path) {
       sections_.push_back(Section{name, {}});
       continue;
     }
-    if (trim(raw.text).empty()) continue;
+    // Blank lines and comment lines (";" first) hold no key.
+    std::string_view content = trim(raw.text);
+    if (content.empty() || content.front() == ';') continue;
     bool has_value = false;
     std::string_view value;
     std::string_view key = key_of(raw.text, has_value, value);

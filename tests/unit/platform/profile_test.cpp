@@ -108,8 +108,8 @@ TEST_F(ProfileTest, UnreadableFileIsAnEmptyProfile) {
   EXPECT_EQ(p.get_int("Data", "NoOfVar", 3), 3);
 }
 
-TEST_F(ProfileTest, KeysBeforeAnySectionBelongToNone) {
-  ProfileFile p(write("q.ini", "Infile=x\n[Files]\nOutfile=y"));
+TEST_F(ProfileTest, KeysBeforeAnySectionBelongToNoneAndCommentsAreSkipped) {
+  ProfileFile p(write("q.ini", "Infile=x\n[Files]\n; Outfile=comment\n  ;Outfile=comment\nOutfile=y"));
   EXPECT_EQ(p.get_string("Files", "Infile", "-", 10), "-");
   EXPECT_EQ(p.get_string("Files", "Outfile", "-", 10), "y");  // last line without line end
 }
