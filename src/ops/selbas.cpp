@@ -235,6 +235,16 @@ class DataTokenStream {
   std::array<char, kMaxToken> buf_{};
 };
 
+// The stream is read forward only: an input value taken twice (equal value
+// texts) may repeat only in the last variable, where its cells follow each
+// other; elsewhere a second sweep would go back in the data section.
+bool streamable(const std::vector<Axis>& axes) {
+  for (size_t k = 0; k + 1 < axes.size(); ++k)
+    for (size_t i = 1; i < axes[k].picks.size(); ++i)
+      if (axes[k].picks[i].in_pos == axes[k].picks[i - 1].in_pos) return false;
+  return true;
+}
+
 bool fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
                       const std::vector<int64_t>& target_stride, std::vector<double>& target) {
   const int64_t have = static_cast<int64_t>(t.cells.size());
@@ -373,7 +383,7 @@ std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in)
 
   for (auto& v : t.variables)
     for (size_t i = 0; i < v.values.size(); ++i) v.values[i].ordinal = static_cast<int32_t>(i);
-  compute_cell_count(t);
+  if (compute_cell_count(t) == INT64_MAX) return nullptr;  // more cells than positions can address
   const std::vector<int32_t> item_of = match_items(t, r);
   auto item_for = [&](size_t i) -> const SelectionItem* {
     return item_of[i] >= 0 ? &r.items[static_cast<size_t>(item_of[i])] : nullptr;
@@ -405,7 +415,7 @@ std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in)
   // Input cells: loaded already, keyed or aggregated (loaded now), else streamed.
   const bool keyed = n > 0 && t.variables[0].keys > 0;
   bool ok;
-  if (t.cells.empty() && in != nullptr && (keyed || aggregates)) {
+  if (t.cells.empty() && in != nullptr && (keyed || aggregates || !streamable(axes))) {
     if (!load_cells(t, *in)) return nullptr;
   }
   if (!t.cells.empty() || in == nullptr) {

@@ -324,6 +324,16 @@ TEST(Selbas, EqualValueTextsTakeTheFirstValue) {
   EXPECT_EQ(out->cells, (std::vector<double>{2, 1}));
 }
 
+TEST(Selbas, EqualValueTextsInAnOuterVariableStillReadTheRightCells) {
+  Table t;
+  t.variables.push_back(variable("k", {"a", "b", "a"}));
+  t.variables.push_back(variable("h", {"x", "y"}));
+  t.first_heading = 1;
+  auto out = select(t, request({item("k", {"a", "a"}), item("h")}), "1 2 3 4 5 6;");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->cells, (std::vector<double>{1, 2, 1, 2}));
+}
+
 TEST(Selbas, AggregatedGroupsSumTheirMembers) {
   Table t = population();
   for (int i = 1; i <= 18; ++i) t.cells.push_back(i);
