@@ -22,16 +22,26 @@ namespace {
 // A line of copied data is ended once it has grown beyond this many characters.
 constexpr uint64_t kCopyLineGuard = 32730;
 
-// Writes an unsigned integer's digits at `out`, returns the count.
-size_t put_digits(char* out, uint64_t v) {
-  char tmp[24];
-  size_t n = 0;
+// Writes `m` in decimal with a point before its last `decimals` digits (at
+// least one digit before the point); returns the length. Digits are produced
+// right to left with divisions by the constant 10 only.
+size_t put_scaled(char* out, uint64_t m, int decimals) {
+  const size_t d = static_cast<size_t>(decimals);
+  size_t digits = 1;
+  for (uint64_t rest = m; rest >= 10; rest /= 10) ++digits;
+  const size_t int_digits = digits > d ? digits - d : 1;
+  const size_t len = int_digits + (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0);
+  char* p = out + len;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+  }
+  if (decimals > 0) *--p = '.';
   do {
-    tmp[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  for (size_t i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
-  return n;
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (p != out);
+  return len;
 }
 
 }  // namespace
@@ -68,11 +78,10 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
     const int64_t v = static_cast<int64_t>(x);
     size_t n = 0;
     if (v < 0) buf[n++] = '-';
-    n += put_digits(buf + n, v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v));
+    n += put_scaled(buf + n, v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v), 0);
     if (decimals > 0) {
       buf[n++] = '.';
-      std::memset(buf + n, '0', static_cast<size_t>(decimals));
-      n += static_cast<size_t>(decimals);
+      for (int i = 0; i < decimals; ++i) buf[n++] = '0';
     }
     return n;
   }
@@ -84,22 +93,6 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
   // exact formatter decides.
   static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  static constexpr uint64_t kIntPow10[16] = {1ull,
-                                             10ull,
-                                             100ull,
-                                             1000ull,
-                                             10000ull,
-                                             100000ull,
-                                             1000000ull,
-                                             10000000ull,
-                                             100000000ull,
-                                             1000000000ull,
-                                             10000000000ull,
-                                             100000000000ull,
-                                             1000000000000ull,
-                                             10000000000000ull,
-                                             100000000000000ull,
-                                             1000000000000000ull};
   const double scaled = x * kPow10[decimals];
   if (scaled > -8.0e12 && scaled < 8.0e12) {
     const int64_t rounded = std::llrint(scaled);
@@ -107,20 +100,9 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
     if (off < 0.5 - 1.0 / 64) {
       const bool negative = std::signbit(x);  // "-0.0" for small negatives, as "%.Nf" prints
       const uint64_t m = static_cast<uint64_t>(rounded < 0 ? -rounded : rounded);
-      const uint64_t unit = kIntPow10[decimals];
       size_t n = 0;
       if (negative) buf[n++] = '-';
-      n += put_digits(buf + n, m / unit);
-      if (decimals > 0) {
-        buf[n++] = '.';
-        uint64_t frac = m % unit;
-        for (size_t i = static_cast<size_t>(decimals); i-- > 0;) {
-          buf[n + i] = static_cast<char>('0' + frac % 10);
-          frac /= 10;
-        }
-        n += static_cast<size_t>(decimals);
-      }
-      return n;
+      return n + put_scaled(buf + n, m, decimals);
     }
   }
   return format_fixed(buf, x, decimals);
