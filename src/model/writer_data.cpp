@@ -71,26 +71,12 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
       return 1;
     }
   }
-  // Whole numbers up to 1e15 have an exact decimal form: digits, then the
-  // point and zeros. A negative zero keeps its sign through format_fixed.
-  if (x >= -1e15 && x <= 1e15 && x == static_cast<double>(static_cast<int64_t>(x)) &&
-      !(x == 0 && std::signbit(x))) {
-    const int64_t v = static_cast<int64_t>(x);
-    size_t n = 0;
-    if (v < 0) buf[n++] = '-';
-    n += put_scaled(buf + n, v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v), 0);
-    if (decimals > 0) {
-      buf[n++] = '.';
-      for (int i = 0; i < decimals; ++i) buf[n++] = '0';
-    }
-    return n;
-  }
-  // Other numbers of moderate size: s = x * 10^decimals differs from the exact
+  // Numbers of moderate size: s = x * 10^decimals differs from the exact
   // product by at most half a unit in its last place, below 1/1024 while
   // |s| < 2^43. Unless s lies within 1/64 of a half, rounding s to the
   // nearest integer then gives the same digits as rounding the exact binary
-  // value, which is what "%.Nf" prints; near a half (a possible tie) the
-  // exact formatter decides.
+  // value, which is what "%.Nf" prints (whole numbers give s exactly); near
+  // a half (a possible tie) the exact formatter decides.
   static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double scaled = x * kPow10[decimals];
@@ -104,6 +90,20 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
       if (negative) buf[n++] = '-';
       return n + put_scaled(buf + n, m, decimals);
     }
+  }
+  // Larger whole numbers up to 1e15 have an exact decimal form too: digits,
+  // then the point and zeros. A negative zero keeps its sign through format_fixed.
+  if (x >= -1e15 && x <= 1e15 && x == static_cast<double>(static_cast<int64_t>(x)) &&
+      !(x == 0 && std::signbit(x))) {
+    const int64_t v = static_cast<int64_t>(x);
+    size_t n = 0;
+    if (v < 0) buf[n++] = '-';
+    n += put_scaled(buf + n, v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v), 0);
+    if (decimals > 0) {
+      buf[n++] = '.';
+      for (int i = 0; i < decimals; ++i) buf[n++] = '0';
+    }
+    return n;
   }
   return format_fixed(buf, x, decimals);
 }
