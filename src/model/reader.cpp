@@ -186,6 +186,7 @@ class MetaReader {
   bool contvariable_valid_ = false;
   bool partition_failed_ = false;
   bool showdecimals_valid_ = false;
+  size_t datanote_flags_ = 0;  // flags held by datanote_marks
 };
 
 int32_t MetaReader::run() {
@@ -657,8 +658,7 @@ void MetaReader::data_note() {
   const size_t nvar = t_.variables.size();
   if (nvar == 0) return warn(176);
   std::vector<ValueRef> refs;
-  size_t flag_total = 0;
-  for (const auto& m : t_.datanote_marks) flag_total += m.flags.size();
+  size_t flag_total = datanote_flags_;
   for (size_t i = 0; i < nvar; ++i) {
     std::string key;
     size_t cap = 257;
@@ -696,6 +696,7 @@ void MetaReader::data_note() {
     v.datanotecell_refs.push_back(refs[i]);
   }
   t_.datanotecell_texts.push_back(std::move(text));
+  datanote_flags_ = flag_total;
 }
 
 void MetaReader::elimination() {

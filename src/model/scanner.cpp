@@ -144,6 +144,13 @@ struct Entry {
 
 struct KeywordTable {
   std::vector<Entry> entries;
+  // Indices of the entries that start with each character, ascending.
+  std::array<std::vector<uint8_t>, 256> starters;
+
+  void index_starters() {
+    for (size_t i = 0; i < entries.size(); ++i)
+      starters[static_cast<unsigned char>(entries[i].text[0])].push_back(static_cast<uint8_t>(i));
+  }
 
   int index_of(const std::string& text) const {
     for (size_t i = 0; i < entries.size(); ++i)
@@ -165,6 +172,7 @@ KeywordTable build_plain() {
   t.guard("NOTE(", "VALUENOTE(", "CELLNOTE(");
   t.guard("NOTEX(", "VALUENOTEX(", "CELLNOTEX(");
   t.guard("DECIMALS=", "SHOWDECIMALS=", nullptr);
+  t.index_starters();
   return t;
 }
 
@@ -196,6 +204,7 @@ KeywordTable build_lang() {
   t.guard("NOTE[", "VALUENOTE[", "CELLNOTE[");
   t.guard("NOTEX[", "VALUENOTEX[", "CELLNOTEX[");
   t.guard("DECIMALS=", "SHOWDECIMALS=", nullptr);
+  t.index_starters();
   return t;
 }
 
@@ -247,22 +256,43 @@ int read_suffix(InStream& in, const Entry& e, std::string_view lang) {
   return 0;
 }
 
+// Recognition with one counter of matched characters per keyword. A keyword
+// whose next character does not match drops back to 0 and the character is
+// not tried again as its first one. Only keywords with a partial match and
+// those starting with the current character can change, so each step visits
+// just those, in table order (the order the guards rely on).
 int scan(InStream& in, const KeywordTable& table, std::string_view lang) {
-  const size_t n = table.entries.size();
   std::array<uint8_t, kKeywordCount> count{};
+  std::array<uint8_t, kKeywordCount> active;  // indices with count > 0, ascending
+  std::array<uint8_t, kKeywordCount> next;
+  size_t n_active = 0;
   for (;;) {
     int c = in.get();
     if (c == kEof) return kw::kEof;
     if (c == ' ' || c == '\r') continue;
     if (c == '\t' || c == '"' || c == ';') return kw::kNone;
     if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    for (size_t i = 0; i < n; ++i) {
+    const std::vector<uint8_t>& starters = table.starters[c];
+    size_t a = 0;
+    size_t s = 0;
+    size_t n_next = 0;
+    while (a < n_active || s < starters.size()) {
+      size_t i;
+      if (s == starters.size() || (a < n_active && active[a] < starters[s])) {
+        i = active[a++];
+      } else {
+        i = starters[s++];
+        if (a < n_active && active[a] == i) ++a;
+      }
       const Entry& e = table.entries[i];
       if (static_cast<unsigned char>(e.text[count[i]]) != c) {
         count[i] = 0;
         continue;
       }
-      if (++count[i] < e.text.size()) continue;
+      if (++count[i] < e.text.size()) {
+        next[n_next++] = static_cast<uint8_t>(i);
+        continue;
+      }
       count[i] = 0;
       if (e.block1 >= 0) {
         if (e.block_must_be_one ? count[e.block1] != 1 : count[e.block1] != 0) continue;
@@ -272,6 +302,8 @@ int scan(InStream& in, const KeywordTable& table, std::string_view lang) {
       int r = read_suffix(in, e, lang);
       if (r != 0) return r;
     }
+    active = next;
+    n_active = n_next;
   }
 }
 
