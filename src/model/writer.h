@@ -31,13 +31,18 @@ class WriterSettingsGuard {
   ~WriterSettingsGuard() { writer_settings() = WriterSettings{}; }
 };
 
-// Writes every metadata statement of `t`. Changes only the variables' `keys`.
+// Writes every metadata statement of `t`. Changes only the variables' `keys`
+// (set from `keys_mode` for the output). It remembers the keys the Table had
+// before, so that a following dsave that reads the cells from the input reads
+// them in the input's form. Write failures are left in `out` (out.ok()).
 void msave(Table& t, OutStream& out);
 
 // Writes the data section. `in` is the input stream positioned after "DATA="
 // for copy mode or when the cells are not in memory, else null. `cell_count`
 // is counted down. `drive` is ignored. Returns 0, 100 when the input ends
 // before the count in copy mode, or a read_dv_data code in the KEYS form.
+// From memory, cells beyond t.cells are written as 0. In the KEYS form an
+// omission mode other than 1 to 4 leaves out no row.
 // When every step succeeded but the output stream reports a write failure
 // (out.ok() false at the end), the result is kOutputWriteError (410).
 // Callers still check out.close(): bytes buffered at the end of dsave reach
@@ -55,7 +60,8 @@ inline constexpr size_t kDataCellBufSize = 400;
 size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy);
 
 // Joins `pieces` and splits the text into pieces of at most `width`
-// characters, breaking after "#", after the last blank, or with a "-".
+// characters, breaking after "#", after the last blank, or with a "-". An
+// empty text gives no pieces; a width below 2 wraps as 2.
 std::vector<std::string> wrap_note(const TextList& pieces, int width);
 std::vector<std::string> wrap_note(const std::string& text, int width);
 
