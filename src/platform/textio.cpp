@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -74,7 +75,6 @@ bool OutStream::open(const std::string& path, Mode mode) {
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
   mode_ = mode;
-  buf_.reset(new char[kBufSize]);
   len_ = 0;
   flushed_ = 0;
   ok_ = true;
@@ -85,14 +85,28 @@ void OutStream::open_memory(std::string* target, Mode mode) {
   close();
   target_ = target;
   mode_ = mode;
-  buf_.reset(new char[kBufSize]);
   len_ = 0;
   flushed_ = 0;
   ok_ = true;
 }
 
 void OutStream::write(std::string_view s) {
-  for (char c : s) put(c);
+  // Copy runs of bytes without a line feed in bulk; line feeds go through put().
+  while (!s.empty()) {
+    size_t run = mode_ == Mode::Text ? s.find('\n') : std::string_view::npos;
+    if (run == std::string_view::npos) run = s.size();
+    size_t done = 0;
+    while (done < run) {
+      if (len_ == kBufSize) flush_buffer();
+      size_t n = std::min(run - done, kBufSize - len_);
+      std::memcpy(buf_.get() + len_, s.data() + done, n);
+      len_ += n;
+      done += n;
+    }
+    if (run == s.size()) break;
+    put('\n');
+    s.remove_prefix(run + 1);
+  }
 }
 
 void OutStream::write_int(int64_t v) {
@@ -115,7 +129,7 @@ void OutStream::flush_buffer() {
 }
 
 bool OutStream::close() {
-  if (file_ == nullptr && target_ == nullptr) return ok_;
+  if (file_ == nullptr && target_ == nullptr) return ok();
   flush_buffer();
   if (file_ != nullptr) {
     if (std::fflush(file_) != 0) ok_ = false;
@@ -124,7 +138,6 @@ bool OutStream::close() {
   }
   file_ = nullptr;
   target_ = nullptr;
-  buf_.reset();
   return ok_;
 }
 

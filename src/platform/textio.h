@@ -78,7 +78,7 @@ class OutStream {
  public:
   enum class Mode { Text, Binary };
 
-  OutStream() = default;
+  OutStream() : buf_(new char[kBufSize]) {}
   OutStream(const OutStream&) = delete;
   OutStream& operator=(const OutStream&) = delete;
   ~OutStream();
@@ -105,7 +105,8 @@ class OutStream {
 
   // Bytes written so far (after line end expansion).
   uint64_t bytes_written() const { return flushed_ + len_; }
-  bool ok() const { return ok_; }
+  // False once a write failed, or when bytes were written while no file was open.
+  bool ok() const { return ok_ && (is_open() || len_ == 0); }
   // Flushes and closes. Returns true when every byte reached the file.
   bool close();
 

@@ -106,3 +106,39 @@ TEST(SameFile, TextAndIdentity) {
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+TEST(OutStream, WritingAfterCloseIsAFailureNotACrash) {
+  std::string target;
+  OutStream out;
+  out.open_memory(&target);
+  out.write("A\n");
+  EXPECT_TRUE(out.close());
+  out.write("lost\n");
+  EXPECT_FALSE(out.ok());
+  EXPECT_FALSE(out.close());
+  EXPECT_EQ(target, "A\r\n");
+
+  OutStream never_opened;
+  never_opened.put('x');
+  EXPECT_FALSE(never_opened.ok());
+}
+
+TEST(OutStream, BulkWritesKeepLineEndsAcrossBufferBoundaries) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "0123456789\n";
+  std::string target;
+  OutStream out;
+  out.open_memory(&target);
+  out.write(text);
+  EXPECT_TRUE(out.close());
+  std::string want;
+  for (int i = 0; i < 100000; ++i) want += "0123456789\r\n";
+  EXPECT_TRUE(target == want);
+  EXPECT_EQ(out.bytes_written(), want.size());
+}
+
+}  // namespace
+}  // namespace dv
