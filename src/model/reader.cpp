@@ -1241,10 +1241,50 @@ constexpr std::array<uint8_t, 257> make_classes() {
 }
 constexpr std::array<uint8_t, 257> kClass = make_classes();
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Plain decimal text (sign, digits, point, digits; at most 15 digits, no
+// exponent) converted exactly: the digits form an integer below 2^53 and 10^k
+// is exact, so one correctly rounded division gives the same double as the
+// full decimal conversion. False for any other text.
+inline bool simple_decimal(const char* s, size_t n, double& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (n > 0 && (s[0] == '-' || s[0] == '+')) {
+    negative = s[0] == '-';
+    i = 1;
+  }
+  uint64_t m = 0;
+  int digits = 0;
+  int fraction = -1;  // digits after the point, -1 without a point
+  for (; i < n; ++i) {
+    const unsigned d = static_cast<unsigned char>(s[i]) - '0';
+    if (d < 10) {
+      m = m * 10 + d;
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if (s[i] == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 15) return false;
+  double v = static_cast<double>(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  value = negative ? -v : v;
+  return true;
+}
+
 // Cell value of a data token: a quoted symbol (quotes at both ends removed)
 // or a decimal number.
 double token_value(const char* s, size_t n) {
-  if (s[0] != '"') return parse_number(std::string_view(s, n));
+  if (s[0] != '"') {
+    double v;
+    if (simple_decimal(s, n, v)) return v;
+    return parse_number(std::string_view(s, n));
+  }
   if (n < 3) return 0.0;
   const char* p = s + 1;
   const size_t m = n - 2;
@@ -1259,6 +1299,9 @@ double token_value(const char* s, size_t n) {
 // the plain form a line end inside a token is dropped (the two sides join);
 // in the KEYS form it ends the token. `term` receives the character that
 // ended the token (kEof at the end). False when no token is left.
+//
+// Plain decimal tokens (the usual case) are converted while they are read;
+// everything else goes through token_value.
 template <bool kLineEndEnds>
 inline bool read_token(InStream& in, double& value, int& term) {
   int c;
@@ -1270,14 +1313,17 @@ inline bool read_token(InStream& in, double& value, int& term) {
   char buf[kBuf];
   size_t n = 0;
   std::string spill;  // a token longer than the buffer (never in well-formed files)
-  for (;;) {
-    if (n < kBuf) {
-      buf[n++] = static_cast<char>(c);
-    } else {
-      if (spill.empty()) spill.assign(buf, n);
-      spill.push_back(static_cast<char>(c));
-    }
+  bool negative = false;
+  bool simple = true;
+  uint64_t m = 0;
+  int digits = 0;
+  int fraction = -1;  // digits after the point, -1 without a point
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    buf[n++] = static_cast<char>(c);
     c = in.get();
+  }
+  for (;;) {
     uint8_t k = kClass[c + 1];
     if (!kLineEndEnds) {
       while (k == kLineEnd) {
@@ -1286,9 +1332,32 @@ inline bool read_token(InStream& in, double& value, int& term) {
       }
     }
     if (k != kTokenChar) break;
+    const unsigned d = static_cast<unsigned>(c) - '0';
+    if (d < 10) {
+      m = m * 10 + d;
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      simple = false;
+    }
+    if (n < kBuf) {
+      buf[n++] = static_cast<char>(c);
+    } else {
+      if (spill.empty()) spill.assign(buf, n);
+      spill.push_back(static_cast<char>(c));
+    }
+    c = in.get();
   }
   term = c;
-  value = spill.empty() ? token_value(buf, n) : token_value(spill.data(), spill.size());
+  if (simple && digits > 0 && digits <= 15) {
+    double v = static_cast<double>(m);
+    if (fraction > 0) v /= kPow10[fraction];
+    value = negative ? -v : v;
+  } else {
+    value = spill.empty() ? token_value(buf, n) : token_value(spill.data(), spill.size());
+  }
   return true;
 }
 

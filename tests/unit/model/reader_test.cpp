@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/scanner.h"
+#include "platform/numbers.h"
 
 namespace dv {
 namespace {
@@ -536,6 +537,38 @@ TEST_F(ReaderTest, PlainDataTokens) {
   ASSERT_EQ(read_all(table_text("", "", false) + "DATA=" + longtok + " 2", t).meta, 0);
   EXPECT_DOUBLE_EQ(t.cells[0], 1.0);
   EXPECT_EQ(t.cells[1], 2);
+}
+
+TEST_F(ReaderTest, DataNumbersConvertExactlyLikeTheDecimalConversion) {
+  // Random plain decimals, with and without sign, point and exponent, up to
+  // 20 digits: every cell equals the platform's decimal conversion of its text.
+  uint64_t r = 99;
+  auto next = [&r] { return (r = r * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  std::string text;
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 20000; ++i) {
+    std::string tok;
+    if (next() % 3 == 0) tok += next() % 2 ? "-" : "+";
+    const int digits = 1 + static_cast<int>(next() % 20);
+    const int point = static_cast<int>(next() % (digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) tok += '.';
+      tok += static_cast<char>('0' + next() % 10);
+    }
+    if (next() % 10 == 0) {
+      tok += 'e';
+      tok += std::to_string(static_cast<int>(next() % 40) - 20);
+    }
+    tokens.push_back(tok);
+    text += tok + " ";
+  }
+  InStream in;
+  in.open_memory(text);
+  for (const auto& tok : tokens) {
+    double v;
+    ASSERT_TRUE(read_data_cell(in, v));
+    ASSERT_EQ(v, parse_number(tok)) << tok;
+  }
 }
 
 TEST_F(ReaderTest, ReadDataCellStreamsTokens) {
