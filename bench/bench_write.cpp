@@ -21,8 +21,8 @@
 namespace {
 
 // A mix like the generator's: symbols, zeros, numbers of 1 to 7 digits.
-std::vector<double> synthetic_cells(size_t n, int decimals) {
-  std::vector<double> cells(n);
+CellArray synthetic_cells(size_t n, int decimals) {
+  CellArray cells(n);
   uint64_t s = 12345;
   double scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;

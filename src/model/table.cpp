@@ -1,7 +1,9 @@
 #include "model/table.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <new>
 
 namespace dv {
@@ -27,6 +29,37 @@ double symbol_code(int symbol) {
 const char* symbol_text(int symbol) {
   static const char* const kTexts[] = {"", ".", "..", "...", "....", ".....", "......", ".......", "-"};
   return symbol >= 1 && symbol <= 8 ? kTexts[symbol] : "";
+}
+
+namespace {
+// Blocks from this size on are mapped directly (and may use huge pages).
+constexpr size_t kMappedCellBlock = size_t{2} << 20;
+}  // namespace
+
+void* allocate_cell_memory(size_t bytes) {
+  if (bytes < kMappedCellBlock) {
+    void* p = std::malloc(bytes == 0 ? 1 : bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise(p, bytes, MADV_POPULATE_WRITE);  // best effort: older kernels refuse it
+#endif
+  return p;
+}
+
+void free_cell_memory(void* p, size_t bytes) noexcept {
+  if (p == nullptr) return;
+  if (bytes < kMappedCellBlock) {
+    std::free(p);
+  } else {
+    munmap(p, bytes);
+  }
 }
 
 int32_t stub_count(const Table& t) {

@@ -22,6 +22,28 @@ using TextList = std::vector<std::string>;
 // Index of a value within its variable's `values`, or kAnyValue for "*" (every value).
 using ValueRef = int32_t;
 inline constexpr ValueRef kAnyValue = -1;
+
+// Memory of cell arrays. Large blocks come straight from the system as
+// anonymous mappings backed by huge pages where the system has them, with
+// their pages made present up front: first-touch page faults would otherwise
+// cost more than reading the data section itself.
+void* allocate_cell_memory(size_t bytes);
+void free_cell_memory(void* p, size_t bytes) noexcept;
+
+template <class T>
+struct CellAllocator {
+  using value_type = T;
+  CellAllocator() = default;
+  template <class U>
+  CellAllocator(const CellAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(allocate_cell_memory(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { free_cell_memory(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const CellAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using CellArray = std::vector<double, CellAllocator<double>>;
 // Variable::elimination_value when no elimination value is set.
 inline constexpr int32_t kNoValue = -1;
 
@@ -138,7 +160,7 @@ struct Table {
   TextList aux_texts;
   // One cell per combination of values, in DV data order; empty until the
   // cells are read or built.
-  std::vector<double> cells;
+  CellArray cells;
   TextList notex;
   TextList note;
   TextList description;

@@ -246,7 +246,7 @@ bool streamable(const std::vector<Axis>& axes) {
 }
 
 bool fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
-                      const std::vector<int64_t>& target_stride, std::vector<double>& target) {
+                      const std::vector<int64_t>& target_stride, CellArray& target) {
   const int64_t have = static_cast<int64_t>(t.cells.size());
   return for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
     add_cell(target[static_cast<size_t>(target_cell)], in_cell < have ? t.cells[static_cast<size_t>(in_cell)] : 0.0);
@@ -255,7 +255,7 @@ bool fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::
 }
 
 bool fill_from_stream(InStream& in, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
-                      const std::vector<int64_t>& target_stride, std::vector<double>& target) {
+                      const std::vector<int64_t>& target_stride, CellArray& target) {
   DataTokenStream tokens(in);
   return for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
     double x;
@@ -405,7 +405,7 @@ std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in)
   }
   const int64_t target_count = target_cell_count(axes);
   if (target_count < 0) return nullptr;
-  std::vector<double> target;
+  CellArray target;
   try {
     target.assign(static_cast<size_t>(target_count), 0.0);
   } catch (const std::bad_alloc&) {

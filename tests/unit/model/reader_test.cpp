@@ -247,7 +247,7 @@ TEST_F(ReaderTest, StubAndHeadingInEitherOrder) {
   std::string only_stub = table_text("HEADING", "", false);
   ASSERT_EQ(read_all(only_stub + "DATA=1 2;", s2).meta, 0);
   EXPECT_EQ(s2.first_heading, kNoHeading);
-  EXPECT_EQ(s2.cells, (std::vector<double>{1, 2}));
+  EXPECT_EQ(s2.cells, (CellArray{1, 2}));
 }
 
 TEST_F(ReaderTest, UnitsTitleSortAndDecimalsDefaults) {
@@ -510,7 +510,7 @@ TEST_F(ReaderTest, KeywordInsideAnIgnoredValueEndsTheMetadata) {
 TEST_F(ReaderTest, PlainDataTokens) {
   struct Case {
     const char* data;
-    std::vector<double> cells;
+    CellArray cells;
   };
   const Case cases[] = {
       {"1 2 3 \n4 5 6;", {1, 2, 3, 4, 5, 6}},
@@ -592,14 +592,14 @@ TEST_F(ReaderTest, KeysDataWithMissingRowsAndBadKeys) {
     Read r = read_all(head + "DATA= \n\"South\",\"2\",7 8 9 \n\"North\",\"1\",1 2 \"-\";\n", t);
     ASSERT_EQ(r.meta, 0);
     ASSERT_EQ(r.data, 0);
-    EXPECT_EQ(t.cells, (std::vector<double>{1, 2, SYMBOL_DASH, 0, 0, 0, 0, 0, 0, 7, 8, 9}));
+    EXPECT_EQ(t.cells, (CellArray{1, 2, SYMBOL_DASH, 0, 0, 0, 0, 0, 0, 7, 8, 9}));
     for (const auto& v : t.variables) EXPECT_EQ(v.keys, 0);
   }
   {
     Table t;  // no rows at all
     Read r = read_all(head + "DATA=;", t);
     ASSERT_EQ(r.data, 0);
-    EXPECT_EQ(t.cells, std::vector<double>(12, 0.0));
+    EXPECT_EQ(t.cells, CellArray(12, 0.0));
   }
   {
     Table t;  // the last row without ";" at the end of the file
@@ -816,7 +816,7 @@ void expect_full_table(const Table& t) {
   EXPECT_EQ(year.cellnote_refs, (std::vector<ValueRef>{0}));
   EXPECT_EQ(year.datanotecell_refs, (std::vector<ValueRef>{1}));
 
-  const std::vector<double> cells = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+  const CellArray cells = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                      SYMBOL_DOT2, SYMBOL_DASH, 1.5, -2, 100, 0, 13, 14, 15, 16, 17, 18};
   EXPECT_EQ(t.cells, cells);
 }

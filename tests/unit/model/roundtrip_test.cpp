@@ -296,7 +296,7 @@ TEST(RoundTripKeys, OmittedRowsReadBackAsZeros) {
   WriterSettingsGuard guard;
   Table first;
   ASSERT_EQ(read_table(inputs()[5].text, first), 0);
-  ASSERT_EQ(first.cells, (std::vector<double>{0, 0, 1, 2, 3, SYMBOL_DASH, 0, 0}));
+  ASSERT_EQ(first.cells, (CellArray{0, 0, 1, 2, 3, SYMBOL_DASH, 0, 0}));
   for (int32_t mode = 1; mode <= 4; ++mode) {
     writer_settings().keys_mode = mode;
     std::string written;

@@ -84,7 +84,7 @@ TEST(Selbas, EliminatedVariableIsSummedOverItsValues) {
   EXPECT_EQ(value_texts(out->variables[1]), (Texts{"2002", "2003"}));
   EXPECT_EQ(out->first_heading, 1);
   // North: 2+5, 3+6; East: 14+17, 15+18.
-  EXPECT_EQ(out->cells, (std::vector<double>{7, 9, 31, 33}));
+  EXPECT_EQ(out->cells, (CellArray{7, 9, 31, 33}));
   EXPECT_EQ(out->variables[1].stride, 1);
   EXPECT_EQ(out->variables[0].stride, 2);
 }
@@ -96,7 +96,7 @@ TEST(Selbas, EliminationValueStandsForTheVariable) {
   t.decimals = 1;
   auto out = select(t, request({item("region"), item("year")}), kPopulationData);
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->cells, (std::vector<double>{4, 5, 6, 10, 11, 12, 16, 17, 18}));
+  EXPECT_EQ(out->cells, (CellArray{4, 5, 6, 10, 11, 12, 16, 17, 18}));
   EXPECT_EQ(out->decimals, 2);  // raised to the ELIMINATION value's PRECISION
 }
 
@@ -134,7 +134,7 @@ TEST(Selbas, EliminatingTheOnlyHeadingVariableLeavesOnlyStub) {
   auto out = select(t, request({item("region", {"North", "South"}), item("sex")}), kPopulationData);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->first_heading, kNoHeading);
-  EXPECT_EQ(out->cells, (std::vector<double>{6, 15, 24, 33}));
+  EXPECT_EQ(out->cells, (CellArray{6, 15, 24, 33}));
   EXPECT_TRUE(out->time_list.empty());  // the time variable is gone
   EXPECT_EQ(out->variables[1].elimination_yes, 1);  // sex kept whole keeps ELIMINATION=YES
 }
@@ -233,7 +233,7 @@ TEST(Selbas, ContentInformationReducedToTheValuesLeft) {
     EXPECT_FALSE(out->contvariable);
     ASSERT_EQ(out->content_info.size(), 1u);
     EXPECT_EQ(out->content_info[0].units, Text("Imports units"));
-    EXPECT_EQ(out->cells, std::vector<double>{2});
+    EXPECT_EQ(out->cells, CellArray{2});
   }
   {
     Table t = trade();
@@ -252,7 +252,7 @@ TEST(Selbas, ContentInformationReducedToTheValuesLeft) {
     EXPECT_FALSE(out->contvariable);
     ASSERT_EQ(out->content_info.size(), 1u);
     EXPECT_FALSE(out->content_info[0].units);
-    EXPECT_EQ(out->cells, std::vector<double>{6});
+    EXPECT_EQ(out->cells, CellArray{6});
   }
 }
 
@@ -266,7 +266,7 @@ TEST(Selbas, SortVariableCutToOneValueBecomesTheUnits) {
   ASSERT_EQ(out->variables.size(), 1u);
   EXPECT_EQ(out->units, Text("percent"));
   EXPECT_EQ(out->first_heading, kNoHeading);
-  EXPECT_EQ(out->cells, (std::vector<double>{50, 50}));
+  EXPECT_EQ(out->cells, (CellArray{50, 50}));
 }
 
 TEST(Selbas, SortVariableCutToSeveralValuesStaysAVariable) {
@@ -277,7 +277,7 @@ TEST(Selbas, SortVariableCutToSeveralValuesStaysAVariable) {
   auto out = select(t, request({item("region"), item(std::nullopt, {"persons", "index"})}), "10 50 7;");
   ASSERT_TRUE(out);
   ASSERT_EQ(out->variables.size(), 2u);
-  EXPECT_EQ(out->cells, (std::vector<double>{10, 7}));
+  EXPECT_EQ(out->cells, (CellArray{10, 7}));
   EXPECT_EQ(compute_cell_count(*out), 2);
 }
 
@@ -287,12 +287,12 @@ TEST(Selbas, StreamedDataSection) {
   // A short data section: the missing cells count as 0.
   auto out = select(t, r, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16;");
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->cells, (std::vector<double>{16, 0, 0}));
+  EXPECT_EQ(out->cells, (CellArray{16, 0, 0}));
   // Separators of every kind; a line end ends a token.
   Table t2 = population();
   auto out2 = select(t2, r, "1,2;3\t4 5\r\n6\n7 8 9 10 11 12 13 14 15 16\n17\n18");
   ASSERT_TRUE(out2);
-  EXPECT_EQ(out2->cells, (std::vector<double>{16, 17, 18}));
+  EXPECT_EQ(out2->cells, (CellArray{16, 17, 18}));
 }
 
 TEST(Selbas, TokenLongerThan29CharactersFails) {
@@ -312,7 +312,7 @@ TEST(Selbas, CellsAlreadyInMemory) {
   for (int i = 1; i <= 18; ++i) t.cells.push_back(i);
   auto out = berakna(t, request({item("sex", {"women"})}), nullptr);
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->cells, std::vector<double>{4 + 5 + 6 + 10 + 11 + 12 + 16 + 17 + 18});
+  EXPECT_EQ(out->cells, CellArray{4 + 5 + 6 + 10 + 11 + 12 + 16 + 17 + 18});
 }
 
 TEST(Selbas, EqualValueTextsTakeTheFirstValue) {
@@ -321,7 +321,7 @@ TEST(Selbas, EqualValueTextsTakeTheFirstValue) {
   auto out = select(t, request({item("k", {"b", "a"})}), "1 2 3;");
   ASSERT_TRUE(out);
   EXPECT_EQ(value_texts(out->variables[0]), (Texts{"b", "a"}));
-  EXPECT_EQ(out->cells, (std::vector<double>{2, 1}));
+  EXPECT_EQ(out->cells, (CellArray{2, 1}));
 }
 
 TEST(Selbas, EqualValueTextsInAnOuterVariableStillReadTheRightCells) {
@@ -331,7 +331,7 @@ TEST(Selbas, EqualValueTextsInAnOuterVariableStillReadTheRightCells) {
   t.first_heading = 1;
   auto out = select(t, request({item("k", {"a", "a"}), item("h")}), "1 2 3 4 5 6;");
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->cells, (std::vector<double>{1, 2, 1, 2}));
+  EXPECT_EQ(out->cells, (CellArray{1, 2, 1, 2}));
 }
 
 TEST(Selbas, AggregatedGroupsSumTheirMembers) {
@@ -349,7 +349,7 @@ TEST(Selbas, AggregatedGroupsSumTheirMembers) {
   EXPECT_EQ(value_texts(out->variables[0]), (Texts{"Northeast", "Southeast"}));
   EXPECT_EQ(out->variables[0].values[1].code, Text("SE"));
   // 2001 over both sexes: North 1+4, South 7+10, East 13+16; East counts in both groups.
-  EXPECT_EQ(out->cells, (std::vector<double>{5 + 29, 17 + 29}));
+  EXPECT_EQ(out->cells, (CellArray{5 + 29, 17 + 29}));
   EXPECT_EQ(t.variables[0].name, Text("area"));  // the input variable takes the aggregation's name
 
   Table t2 = population();
