@@ -21,8 +21,8 @@
 namespace {
 
 // A mix like the generator's: symbols, zeros, numbers of 1 to 7 digits.
-CellArray synthetic_cells(size_t n, int decimals) {
-  CellArray cells(n);
+dv::CellArray synthetic_cells(size_t n, int decimals) {
+  dv::CellArray cells(n);
   uint64_t s = 12345;
   double scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
