@@ -8,24 +8,14 @@
 #include <vector>
 
 #include "ops/operation.h"
+#include "../test_files.h"
 
 namespace dv {
 namespace {
 
 using Texts = std::vector<std::string>;
 
-Variable variable(Text name, const Texts& texts) {
-  Variable v;
-  v.name = std::move(name);
-  for (const auto& text : texts) {
-    Value val;
-    val.text = text;
-    v.values.push_back(val);
-  }
-  v.value_count = static_cast<int32_t>(v.values.size());
-  v.prestext = 1;
-  return v;
-}
+using test::make_variable;
 
 // region (North, South, East) and sex (men, women) in the stub, year
 // (2001..2003) in the heading; cells 1..18 in data order; year is the time
@@ -35,9 +25,9 @@ Table population() {
   t.matrix = "TAB01";
   t.contents = "Population";
   t.units = "persons";
-  t.variables.push_back(variable("region", {"North", "South", "East"}));
-  t.variables.push_back(variable("sex", {"men", "women"}));
-  t.variables.push_back(variable("year", {"2001", "2002", "2003"}));
+  t.variables.push_back(make_variable("region", {"North", "South", "East"}));
+  t.variables.push_back(make_variable("sex", {"men", "women"}));
+  t.variables.push_back(make_variable("year", {"2001", "2002", "2003"}));
   t.variables[1].elimination_yes = 1;
   t.variables[2].is_time = 1;
   t.time_list = {{"A1", "2001"}, {"A1", "2002"}, {"A1", "2003"}};
@@ -110,8 +100,8 @@ TEST(Selbas, DecimalsRiseToTheGreatestPrecisionOfASummedVariable) {
 
 TEST(Selbas, SymbolsMeetingInSums) {
   Table t;
-  t.variables.push_back(variable("region", {"a", "b", "c"}));
-  t.variables.push_back(variable("year", {"1", "2", "3", "4", "5", "6"}));
+  t.variables.push_back(make_variable("region", {"a", "b", "c"}));
+  t.variables.push_back(make_variable("year", {"1", "2", "3", "4", "5", "6"}));
   t.first_heading = 1;
   const std::string data =
       "1 1 \".\" \"-\" \".\" \"...\"\n"
@@ -213,8 +203,8 @@ TEST(Selbas, CellNotesKeptWhenTheirValuesSurvive) {
 TEST(Selbas, ContentInformationReducedToTheValuesLeft) {
   auto trade = [] {
     Table t;
-    t.variables.push_back(variable("item", {"Exports", "Imports", "Balance"}));
-    t.variables.push_back(variable("year", {"2001"}));
+    t.variables.push_back(make_variable("item", {"Exports", "Imports", "Balance"}));
+    t.variables.push_back(make_variable("year", {"2001"}));
     t.first_heading = 1;
     t.contvariable = "item";
     t.content_info.clear();
@@ -258,8 +248,8 @@ TEST(Selbas, ContentInformationReducedToTheValuesLeft) {
 
 TEST(Selbas, SortVariableCutToOneValueBecomesTheUnits) {
   Table t;
-  t.variables.push_back(variable("region", {"North", "South"}));
-  t.variables.push_back(variable(std::nullopt, {"persons", "percent"}));
+  t.variables.push_back(make_variable("region", {"North", "South"}));
+  t.variables.push_back(make_variable(std::nullopt, {"persons", "percent"}));
   t.first_heading = 1;
   auto out = select(t, request({item("region"), item(std::nullopt, {"percent"})}), "10 50 30 50;");
   ASSERT_TRUE(out);
@@ -271,8 +261,8 @@ TEST(Selbas, SortVariableCutToOneValueBecomesTheUnits) {
 
 TEST(Selbas, SortVariableCutToSeveralValuesStaysAVariable) {
   Table t;
-  t.variables.push_back(variable("region", {"North"}));
-  t.variables.push_back(variable(std::nullopt, {"persons", "percent", "index"}));
+  t.variables.push_back(make_variable("region", {"North"}));
+  t.variables.push_back(make_variable(std::nullopt, {"persons", "percent", "index"}));
   t.first_heading = 1;
   auto out = select(t, request({item("region"), item(std::nullopt, {"persons", "index"})}), "10 50 7;");
   ASSERT_TRUE(out);
@@ -317,7 +307,7 @@ TEST(Selbas, CellsAlreadyInMemory) {
 
 TEST(Selbas, EqualValueTextsTakeTheFirstValue) {
   Table t;
-  t.variables.push_back(variable("k", {"a", "b", "a"}));
+  t.variables.push_back(make_variable("k", {"a", "b", "a"}));
   auto out = select(t, request({item("k", {"b", "a"})}), "1 2 3;");
   ASSERT_TRUE(out);
   EXPECT_EQ(value_texts(out->variables[0]), (Texts{"b", "a"}));
@@ -326,8 +316,8 @@ TEST(Selbas, EqualValueTextsTakeTheFirstValue) {
 
 TEST(Selbas, EqualValueTextsInAnOuterVariableStillReadTheRightCells) {
   Table t;
-  t.variables.push_back(variable("k", {"a", "b", "a"}));
-  t.variables.push_back(variable("h", {"x", "y"}));
+  t.variables.push_back(make_variable("k", {"a", "b", "a"}));
+  t.variables.push_back(make_variable("h", {"x", "y"}));
   t.first_heading = 1;
   auto out = select(t, request({item("k", {"a", "a"}), item("h")}), "1 2 3 4 5 6;");
   ASSERT_TRUE(out);

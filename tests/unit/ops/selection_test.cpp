@@ -9,44 +9,20 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "../test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Text with every "\n" turned into CR LF, the form the writer produces.
-std::string crlf(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using dv::test::crlf;
 
-class Selvalues : public ::testing::Test {
+// Each test in a scratch folder of its own.
+class Selvalues : public ::testing::Test, protected dv::test::ScratchDir {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/selvalues_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-    return path(name);
-  }
-  static std::string read(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  Selvalues() : ScratchDir("selvalues_test") {}
 
   // selvalues with up to three selection strings and the usual title words.
   static int32_t run(const std::string& in, const std::string& out, const char* s1, const char* s2 = nullptr,
@@ -55,8 +31,6 @@ class Selvalues : public ::testing::Test {
                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                      secrecy, "", keep_description);
   }
-
-  fs::path dir_;
 };
 
 const char kPopulation[] =
@@ -84,7 +58,7 @@ const char kPopulation[] =
 TEST_F(Selvalues, SummedEliminationWithTimeRunAndCellNotes) {
   std::string in = write("pop.dv", kPopulation);
   ASSERT_EQ(run(in, path("out.dv"), "1,3", "", "2,3"), 0);
-  EXPECT_EQ(read(path("out.dv")), crlf("CHARSET=\"ANSI\";\n"
+  EXPECT_EQ(read("out.dv"), crlf("CHARSET=\"ANSI\";\n"
                                        "DORVEN-VERSION=\"2006\";\n"
                                        "DECIMALS=0;\n"
                                        "SHOWDECIMALS=0;\n"
@@ -108,7 +82,7 @@ TEST_F(Selvalues, SummedEliminationWithTimeRunAndCellNotes) {
 TEST_F(Selvalues, AllValuesChosenKeepTheTableAndEliminationYes) {
   std::string in = write("pop.dv", kPopulation);
   ASSERT_EQ(run(in, path("out.dv"), "1,2,3", "1,2", "1,2,3"), 0);
-  std::string out = read(path("out.dv"));
+  std::string out = read("out.dv");
   EXPECT_NE(out.find(crlf("ELIMINATION(\"sex\")=YES;\n")), std::string::npos);
   EXPECT_NE(out.find(crlf("TIMEVAL(\"year\")=TLIST(A1),\"2001\",\"2002\",\"2003\";\n")), std::string::npos);
   EXPECT_NE(out.find(crlf("TITLE=\"Population by region, sex and year\";\n")), std::string::npos);
@@ -133,7 +107,7 @@ TEST_F(Selvalues, SortVariableBecomesUnitsAndSecrecyHidesSmallCounts) {
                          "DATA=\n"
                          "1 2\n2 50;\n");
   ASSERT_EQ(run(in, path("out.dv"), "1,2", "2", nullptr, 1), 0);
-  EXPECT_EQ(read(path("out.dv")), crlf("CHARSET=\"ANSI\";\n"
+  EXPECT_EQ(read("out.dv"), crlf("CHARSET=\"ANSI\";\n"
                                        "DORVEN-VERSION=\"2006\";\n"
                                        "DECIMALS=0;\n"
                                        "SHOWDECIMALS=0;\n"
@@ -168,7 +142,7 @@ TEST_F(Selvalues, KeyedInputRowsNotGivenAreZero) {
                          "\"North\",1 2\n"
                          "\"East\",5 6;\n");
   ASSERT_EQ(run(in, path("out.dv"), "1,2", "1,2"), 0);
-  EXPECT_EQ(read(path("out.dv")), crlf("CHARSET=\"ANSI\";\n"
+  EXPECT_EQ(read("out.dv"), crlf("CHARSET=\"ANSI\";\n"
                                        "DORVEN-VERSION=\"2006\";\n"
                                        "DECIMALS=0;\n"
                                        "SHOWDECIMALS=0;\n"
@@ -247,7 +221,7 @@ TEST_F(Selvalues, ContentVariableReducedAndDescription) {
   for (const auto& c : cases) {
     std::string in = write("trade.dv", trade(c.description_default));
     ASSERT_EQ(run(in, path("out.dv"), "2", "1,2", nullptr, 0, c.keep), 0) << c.what;
-    EXPECT_EQ(read(path("out.dv")), crlf(head + c.middle + tail)) << c.what;
+    EXPECT_EQ(read("out.dv"), crlf(head + c.middle + tail)) << c.what;
   }
 }
 
@@ -255,10 +229,10 @@ TEST_F(Selvalues, SameFileForInputAndOutputIsRefused) {
   std::string in = write("pop.dv", kPopulation);
   fs::create_symlink(in, path("link.dv"));
   fs::create_hard_link(in, path("hard.dv"));
-  const std::string outs[] = {in, (dir_ / "." / "pop.dv").string(), path("link.dv"), path("hard.dv")};
+  const std::string outs[] = {in, (dir() / "." / "pop.dv").string(), path("link.dv"), path("hard.dv")};
   for (const auto& out : outs) {
     EXPECT_EQ(run(in, out, "1", "1", "1"), 713) << out;
-    EXPECT_EQ(read(in), kPopulation) << out;
+    EXPECT_EQ(read("pop.dv"), kPopulation) << out;
   }
 }
 
