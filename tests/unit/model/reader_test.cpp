@@ -8,6 +8,7 @@
 
 #include "model/scanner.h"
 #include "platform/numbers.h"
+#include "../test_files.h"
 
 namespace dv {
 namespace {
@@ -26,24 +27,13 @@ std::string latin(const char* utf8) {
   return out;
 }
 
-struct Read {
-  int32_t meta = -1;
-  int32_t data = -1;
-};
-
-// Runs metain, and read_dv_data when metain succeeds, on an in-memory file.
-Read read_all(const std::string& text, Table& t, bool data = true) {
-  InStream in;
-  in.open_memory(text);
-  Read r;
-  r.meta = metain(in, t);
-  if (r.meta == 0 && data) r.data = read_dv_data(t, in);
-  return r;
-}
+// metain, and read_dv_data when metain succeeds, on an in-memory file.
+using Read = test::DvRead;
+using test::read_dv_text;
 
 int32_t meta_of(const std::string& text) {
   Table t;
-  return read_all(text, t, false).meta;
+  return read_dv_text(text, t, false).meta;
 }
 
 // A small valid table: 2 regions (stub) by 3 years (heading).
@@ -219,7 +209,7 @@ TEST_F(ReaderTest, WarningsAreReturnedAfterACompleteRead) {
   };
   for (const auto& c : cases) {
     Table t;
-    Read r = read_all(table_text(c.drop, c.extra), t);
+    Read r = read_dv_text(table_text(c.drop, c.extra), t);
     EXPECT_EQ(r.meta, c.code) << c.extra;
     if (r.meta != 0) continue;
     EXPECT_EQ(r.data, 0);
@@ -229,7 +219,7 @@ TEST_F(ReaderTest, WarningsAreReturnedAfterACompleteRead) {
 TEST_F(ReaderTest, StubAndHeadingInEitherOrder) {
   Table t;
   std::string text = table_text("STUB", "STUB=\"sex\",\"age\";\nVALUES(\"sex\")=\"m\",\"f\";\nVALUES(2)=\"young\";");
-  ASSERT_EQ(read_all(text, t).meta, 0);
+  ASSERT_EQ(read_dv_text(text, t).meta, 0);
   ASSERT_EQ(t.variables.size(), 3u);
   EXPECT_EQ(t.variables[0].name, Text("sex"));
   EXPECT_EQ(t.variables[1].name, Text("age"));
@@ -241,11 +231,11 @@ TEST_F(ReaderTest, StubAndHeadingInEitherOrder) {
   EXPECT_EQ(t.variables[0].stride, 3);
 
   Table h;
-  ASSERT_EQ(read_all(table_text("STUB"), h).meta, 0);
+  ASSERT_EQ(read_dv_text(table_text("STUB"), h).meta, 0);
   EXPECT_EQ(h.first_heading, 0);
   Table s2;
   std::string only_stub = table_text("HEADING", "", false);
-  ASSERT_EQ(read_all(only_stub + "DATA=1 2;", s2).meta, 0);
+  ASSERT_EQ(read_dv_text(only_stub + "DATA=1 2;", s2).meta, 0);
   EXPECT_EQ(s2.first_heading, kNoHeading);
   EXPECT_EQ(s2.cells, (CellArray{1, 2}));
 }
@@ -253,7 +243,7 @@ TEST_F(ReaderTest, StubAndHeadingInEitherOrder) {
 TEST_F(ReaderTest, UnitsTitleSortAndDecimalsDefaults) {
   {
     Table t;
-    ASSERT_EQ(read_all(table_text("UNITS", "UNITS=\"  \";"), t).meta, 0);
+    ASSERT_EQ(read_dv_text(table_text("UNITS", "UNITS=\"  \";"), t).meta, 0);
     EXPECT_EQ(t.units, Text("?"));
     EXPECT_EQ(t.show_decimals, 1);
     EXPECT_EQ(t.copyrighted, -1);
@@ -262,7 +252,7 @@ TEST_F(ReaderTest, UnitsTitleSortAndDecimalsDefaults) {
   }
   {
     Table t;
-    ASSERT_EQ(read_all(table_text("UNITS", "UNITS=\"kr  \";"), t).meta, 0);
+    ASSERT_EQ(read_dv_text(table_text("UNITS", "UNITS=\"kr  \";"), t).meta, 0);
     EXPECT_EQ(t.units, Text("kr"));
   }
   {
@@ -270,29 +260,30 @@ TEST_F(ReaderTest, UnitsTitleSortAndDecimalsDefaults) {
     std::string text = table_text("UNITS", "UNITS=\"\";\n") ;
     text.replace(text.find("STUB=\"region\""), 13, "STUB=\"$$SORT\"");
     text.replace(text.find("VALUES(\"region\")"), 16, "VALUES(\"$$SORT\")");
-    ASSERT_EQ(read_all(text, t).meta, 0);
+    ASSERT_EQ(read_dv_text(text, t).meta, 0);
     EXPECT_FALSE(t.units.has_value());
     EXPECT_FALSE(t.variables[0].name.has_value());
   }
   {
     Table t;
-    ASSERT_EQ(read_all(table_text("TITLE", "DESCRIPTION=\"First\",\"Second\";"), t).meta, 0);
+    ASSERT_EQ(read_dv_text(table_text("TITLE", "DESCRIPTION=\"First\",\"Second\";"), t).meta, 0);
     EXPECT_EQ(t.title, (TextList{"First"}));
     EXPECT_EQ(t.description, (TextList{"First", "Second"}));
   }
   {
     // SHOWDECIMALS=8 is refused: the warning, and show_decimals from DECIMALS.
     Table t;
-    EXPECT_EQ(read_all(table_text("", "SHOWDECIMALS=8;"), t).meta, 138);
+    EXPECT_EQ(read_dv_text(table_text("", "SHOWDECIMALS=8;"), t).meta, 138);
     EXPECT_EQ(t.show_decimals, 1);
   }
 }
 
 TEST_F(ReaderTest, CodesAndPrestext) {
   Table t;
-  ASSERT_EQ(read_all(table_text("", "CODES(\"year\")=,\"01\";\nCODES(\"region\")=\"N\",\"S\";\n"
+  ASSERT_EQ(read_dv_text(table_text("",
+                                    "CODES(\"year\")=,\"01\";\nCODES(\"region\")=\"N\",\"S\";\n"
                                     "PRESTEXT(\"region\")=3;\nPRESTEXT(\"year\")=2;"),
-                     t)
+                         t)
                 .meta,
             0);
   const auto& year = t.variables[1].values;
@@ -303,8 +294,9 @@ TEST_F(ReaderTest, CodesAndPrestext) {
   EXPECT_EQ(t.variables[1].prestext, 1);  // the first value has no code
 
   Table d;
-  EXPECT_EQ(read_all(table_text("", "CODES(\"region\")=\"N\",\"S\";\nCODES(\"region\")=\"a\",\"b\",\"c\";"), d).meta,
-            109);
+  EXPECT_EQ(
+      read_dv_text(table_text("", "CODES(\"region\")=\"N\",\"S\";\nCODES(\"region\")=\"a\",\"b\",\"c\";"), d).meta,
+      109);
   for (const auto& v : d.variables[0].values) EXPECT_FALSE(v.code.has_value());
 }
 
@@ -333,7 +325,7 @@ TEST_F(ReaderTest, TimevalValidation) {
   for (const auto& c : cases) {
     Table t;
     std::string extra = std::string("VALUES(\"year\")=") + c.values + ";\nTIMEVAL(\"year\")=" + c.timeval + "\n";
-    Read r = read_all(table_text("VALUES(\"year\")", extra), t);
+    Read r = read_dv_text(table_text("VALUES(\"year\")", extra), t);
     EXPECT_EQ(r.meta, 0) << c.timeval;  // a refused time list is dropped without a word
     EXPECT_EQ(t.variables[1].is_time, c.kept ? 1 : 0) << c.timeval;
     EXPECT_EQ(t.time_list.size(), c.kept ? 3u : 0u) << c.timeval;
@@ -345,7 +337,7 @@ TEST_F(ReaderTest, TimevalCreatesValuesAndOnlyTheFirstCounts) {
   std::string extra =
       "TIMEVAL(\"year\")=TLIST(Q1,\"19994\"-\"20002\");\n"
       "TIMEVAL(\"region\")=TLIST(A1),\"1\";\n";
-  Read r = read_all(table_text("VALUES(\"year\")", extra, false) + "DATA=1 2 3 4 5 6;", t);
+  Read r = read_dv_text(table_text("VALUES(\"year\")", extra, false) + "DATA=1 2 3 4 5 6;", t);
   ASSERT_EQ(r.meta, 0);
   const Variable& year = t.variables[1];
   EXPECT_EQ(year.is_time, 1);
@@ -369,7 +361,7 @@ TEST_F(ReaderTest, CellNotesKeepEntriesConsistent) {
       "CELLNOTEX(\"South\",\"2000\")=\"x1\";\n"
       "CELLNOTEX(\"South\";\n"                     // ";" in the keys: all CELLNOTEX dropped silently
       "CELLNOTEX(\"North\",\"2002\")=\"x2\";\n";
-  ASSERT_EQ(read_all(table_text("", extra), t).meta, 113);
+  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, 113);
   EXPECT_EQ(t.cellnote_texts, (TextList{"one two", "three"}));
   EXPECT_EQ(t.variables[0].cellnote_refs, (std::vector<ValueRef>{0, kAnyValue}));
   EXPECT_EQ(t.variables[1].cellnote_refs, (std::vector<ValueRef>{kAnyValue, 1}));
@@ -380,7 +372,7 @@ TEST_F(ReaderTest, CellNotesKeepEntriesConsistent) {
   // A failing CELLNOTEX discards every entry read so far.
   Table x;
   extra = "CELLNOTEX(\"South\",\"2000\")=\"x1\";\nCELLNOTEX(\"South\",\"2000\")=\"x\",\"y\";\n";
-  ASSERT_EQ(read_all(table_text("", extra), x).meta, 113);
+  ASSERT_EQ(read_dv_text(table_text("", extra), x).meta, 113);
   EXPECT_TRUE(x.cellnotex_texts.empty());
   for (const auto& v : x.variables) EXPECT_TRUE(v.cellnotex_refs.empty());
 
@@ -388,7 +380,7 @@ TEST_F(ReaderTest, CellNotesKeepEntriesConsistent) {
   Table late;
   std::string text = table_text("HEADING", "", false);
   text.insert(text.find("VALUES(\"year\")"), "CELLNOTE(\"North\")=\"n\";\nHEADING=\"year\";\n");
-  Read r = read_all(text + kData, late);
+  Read r = read_dv_text(text + kData, late);
   ASSERT_EQ(r.meta, 0);
   EXPECT_EQ(late.variables[1].cellnote_refs, (std::vector<ValueRef>{kAnyValue}));
 }
@@ -400,7 +392,7 @@ TEST_F(ReaderTest, DataNoteMarks) {
       "DATANOTECELL(\"S\",\"2001\")=\"A long marker text over twenty\";\n"
       "DATANOTECELL(\"*\",\"*\")=\"p\";\n"
       "DATANOTECELL(\"South\",\"2001\")=\"bad\";\n";  // South has a code: compared with the code
-  ASSERT_EQ(read_all(table_text("", extra), t).meta, 176);
+  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, 176);
   ASSERT_EQ(t.datanote_marks.size(), 4u);
   const auto& m = t.datanote_marks;
   EXPECT_EQ(m[0].variable_position, 0);
@@ -431,7 +423,7 @@ TEST_F(ReaderTest, PerContentStatements) {
       "DAYADJ(\"South\")=YES;\n"
       "SEASADJ(\"North\")=NO;\n"
       "LAST-UPDATED(\"North\")=\"20240101\";\n";
-  ASSERT_EQ(read_all(table_text("", extra), t).meta, 0);
+  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, 0);
   ASSERT_EQ(t.content_info.size(), 2u);
   const ContentInfo& first = t.content_info[0];
   const ContentInfo& second = t.content_info[1];
@@ -465,7 +457,7 @@ TEST_F(ReaderTest, RequestedLanguage) {
   {
     reader_settings().requested_language = "en";
     Table t;
-    ASSERT_EQ(read_all(lang_file(true), t).meta, 0);
+    ASSERT_EQ(read_dv_text(lang_file(true), t).meta, 0);
     EXPECT_EQ(t.title, (TextList{"English"}));
     EXPECT_EQ(t.language, Text("en"));
     EXPECT_EQ(t.languages, Text("en"));
@@ -474,7 +466,7 @@ TEST_F(ReaderTest, RequestedLanguage) {
   {
     // Without a request the suffixed statements are passed over.
     Table t;
-    ASSERT_EQ(read_all(lang_file(true), t).meta, 0);
+    ASSERT_EQ(read_dv_text(lang_file(true), t).meta, 0);
     EXPECT_EQ(t.title, (TextList{"Plain"}));
     EXPECT_EQ(t.language, Text("sv"));
     EXPECT_EQ(t.languages, Text(""));
@@ -489,7 +481,7 @@ TEST_F(ReaderTest, RequestedLanguage) {
     // No LANGUAGE in the file: the request stays in place, the language unset.
     reader_settings().requested_language = "sv";
     Table t;
-    ASSERT_EQ(read_all(lang_file(false), t).meta, 0);
+    ASSERT_EQ(read_dv_text(lang_file(false), t).meta, 0);
     EXPECT_EQ(t.title, (TextList{"Svenska"}));
     EXPECT_FALSE(t.language.has_value());
     EXPECT_EQ(reader_settings().requested_language, "sv");
@@ -526,7 +518,7 @@ TEST_F(ReaderTest, PlainDataTokens) {
   };
   for (const auto& c : cases) {
     Table t;
-    Read r = read_all(table_text("", "", false) + "DATA=" + c.data, t);
+    Read r = read_dv_text(table_text("", "", false) + "DATA=" + c.data, t);
     ASSERT_EQ(r.meta, 0);
     EXPECT_EQ(r.data, 0);
     EXPECT_EQ(t.cells, c.cells) << c.data;
@@ -534,7 +526,7 @@ TEST_F(ReaderTest, PlainDataTokens) {
   // A token longer than any number still converts by its longest numeric prefix.
   Table t;
   std::string longtok = "0." + std::string(300, '0') + "1e301";
-  ASSERT_EQ(read_all(table_text("", "", false) + "DATA=" + longtok + " 2", t).meta, 0);
+  ASSERT_EQ(read_dv_text(table_text("", "", false) + "DATA=" + longtok + " 2", t).meta, 0);
   EXPECT_DOUBLE_EQ(t.cells[0], 1.0);
   EXPECT_EQ(t.cells[1], 2);
 }
@@ -589,7 +581,7 @@ TEST_F(ReaderTest, KeysDataWithMissingRowsAndBadKeys) {
                                       false);
   {
     Table t;
-    Read r = read_all(head + "DATA= \n\"South\",\"2\",7 8 9 \n\"North\",\"1\",1 2 \"-\";\n", t);
+    Read r = read_dv_text(head + "DATA= \n\"South\",\"2\",7 8 9 \n\"North\",\"1\",1 2 \"-\";\n", t);
     ASSERT_EQ(r.meta, 0);
     ASSERT_EQ(r.data, 0);
     EXPECT_EQ(t.cells, (CellArray{1, 2, SYMBOL_DASH, 0, 0, 0, 0, 0, 0, 7, 8, 9}));
@@ -597,27 +589,27 @@ TEST_F(ReaderTest, KeysDataWithMissingRowsAndBadKeys) {
   }
   {
     Table t;  // no rows at all
-    Read r = read_all(head + "DATA=;", t);
+    Read r = read_dv_text(head + "DATA=;", t);
     ASSERT_EQ(r.data, 0);
     EXPECT_EQ(t.cells, CellArray(12, 0.0));
   }
   {
     Table t;  // the last row without ";" at the end of the file
-    Read r = read_all(head + "DATA=\n\"North\",\"2\",4 5 6\n", t);
+    Read r = read_dv_text(head + "DATA=\n\"North\",\"2\",4 5 6\n", t);
     ASSERT_EQ(r.data, 0);
     EXPECT_EQ(t.cells[3], 4);
     EXPECT_EQ(t.cells[5], 6);
   }
   for (const char* bad : {"\"East\",\"1\",1 2 3;", "\"North\",\"m\",1 2 3;", "\"North\";", "North,\"1\",1 2 3;"}) {
     Table t;
-    EXPECT_EQ(read_all(head + "DATA=\n" + bad, t).data, 121) << bad;
+    EXPECT_EQ(read_dv_text(head + "DATA=\n" + bad, t).data, 121) << bad;
   }
   {
     // CODES keys match texts when the labels are not shown as single labels.
     Table t;
     std::string h = head;
     h.insert(h.find("KEYS("), "PRESTEXT(\"sex\")=2;\n");
-    EXPECT_EQ(read_all(h + "DATA=\n\"North\",\"f\",1 2 3;", t).data, 0);
+    EXPECT_EQ(read_dv_text(h + "DATA=\n\"North\",\"f\",1 2 3;", t).data, 0);
     EXPECT_EQ(t.cells[3], 1);
   }
 }
@@ -628,7 +620,7 @@ TEST_F(ReaderTest, AbsurdCellCountIsRefused) {
   std::string extra = "STUB=\"a\",\"b\",\"c\";\nVALUES(\"a\")=" + values + ";\nVALUES(\"b\")=" + values +
                       ";\nVALUES(\"c\")=" + values + ";\n";
   Table t;
-  Read r = read_all(table_text("STUB", extra), t);
+  Read r = read_dv_text(table_text("STUB", extra), t);
   ASSERT_EQ(r.meta, 0);
   EXPECT_EQ(r.data, 201);
 }

@@ -3,6 +3,7 @@
 // every keyword family the writer writes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "model/table.h"
 #include "model/writer.h"
 #include "platform/textio.h"
+#include "../test_files.h"
 
 namespace dv {
 namespace {
@@ -94,23 +96,34 @@ const std::vector<Input>& inputs() {
   return all;
 }
 
-int32_t read_table(const std::string& text, Table& t) {
-  InStream in;
-  in.open_memory(text);
-  int32_t rc = metain(in, t);
-  if (rc == 0) rc = read_dv_data(t, in);
-  return rc;
+// metain's code, else read_dv_data's.
+int32_t read_table(const std::string& text, Table& t) { return test::read_dv_text(text, t).code(); }
+
+struct Written {
+  int32_t rc = -1;      // dsave's result
+  bool closed = false;  // the stream closed without a failure
+  std::string text;
+};
+
+// msave and dsave of `t` into memory, one heading row a line: the cells come
+// from `in`, or from the Table when it is null; the decimals are `decimals`,
+// or the table's largest precision at the time of the data section.
+Written write_dv(Table& t, InStream* in, std::optional<int32_t> decimals, int32_t omission) {
+  Written w;
+  OutStream out;
+  out.open_memory(&w.text);
+  msave(t, out);
+  int64_t n = compute_cell_count(t);
+  w.rc = dsave(in, out, t, n, 0, 1, decimals ? *decimals : largest_precision(t), heading_cell_count(t), 0, omission);
+  w.closed = out.close();
+  return w;
 }
 
 std::string write_table(Table& t) {
-  std::string s;
-  OutStream out;
-  out.open_memory(&s);
-  msave(t, out);
-  int64_t n = compute_cell_count(t);
-  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, largest_precision(t), heading_cell_count(t), 0, 0), 0);
-  EXPECT_TRUE(out.close());
-  return s;
+  Written w = write_dv(t, nullptr, std::nullopt, 0);
+  EXPECT_EQ(w.rc, 0);
+  EXPECT_TRUE(w.closed);
+  return w.text;
 }
 
 // Field-by-field comparison of two Tables, naming the field that differs.
@@ -299,18 +312,14 @@ TEST(RoundTripKeys, OmittedRowsReadBackAsZeros) {
   ASSERT_EQ(first.cells, (CellArray{0, 0, 1, 2, 3, SYMBOL_DASH, 0, 0}));
   for (int32_t mode = 1; mode <= 4; ++mode) {
     writer_settings().keys_mode = mode;
-    std::string written;
-    OutStream out;
-    out.open_memory(&written);
     Table t;
     ASSERT_EQ(read_table(inputs()[5].text, t), 0);
-    msave(t, out);
-    int64_t n = compute_cell_count(t);
-    ASSERT_EQ(dsave(nullptr, out, t, n, 0, 1, 0, heading_cell_count(t), 0, mode), 0);
-    ASSERT_TRUE(out.close());
+    const Written w = write_dv(t, nullptr, 0, mode);
+    ASSERT_EQ(w.rc, 0);
+    ASSERT_TRUE(w.closed);
     Table again;
-    ASSERT_EQ(read_table(written, again), 0) << written;
-    EXPECT_EQ(again.cells, first.cells) << "mode " << mode << "\n" << written;
+    ASSERT_EQ(read_table(w.text, again), 0) << w.text;
+    EXPECT_EQ(again.cells, first.cells) << "mode " << mode << "\n" << w.text;
   }
 }
 
@@ -327,17 +336,13 @@ TEST(RoundTripKeys, PlainInputWrittenWithKeysFromTheStream) {
   Table t;
   ASSERT_EQ(metain(in, t), 0);
   writer_settings().keys_mode = 1;
-  std::string written;
-  OutStream out;
-  out.open_memory(&written);
-  msave(t, out);
-  int64_t n = compute_cell_count(t);
-  ASSERT_EQ(dsave(&in, out, t, n, 0, 1, largest_precision(t), heading_cell_count(t), 0, 1), 0);
-  ASSERT_TRUE(out.close());
-  EXPECT_NE(written.find("KEYS(\"region\")=VALUES;"), std::string::npos);
+  const Written w = write_dv(t, &in, std::nullopt, 1);
+  ASSERT_EQ(w.rc, 0);
+  ASSERT_TRUE(w.closed);
+  EXPECT_NE(w.text.find("KEYS(\"region\")=VALUES;"), std::string::npos);
 
   Table again;
-  ASSERT_EQ(read_table(written, again), 0) << written;
+  ASSERT_EQ(read_table(w.text, again), 0) << w.text;
   EXPECT_EQ(again.cells, expected.cells);
 }
 

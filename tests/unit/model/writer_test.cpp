@@ -11,32 +11,14 @@
 #include "model/table.h"
 #include "model/writer.h"
 #include "platform/textio.h"
+#include "../test_files.h"
 
 namespace dv {
 namespace {
 
 // Expected texts are written with "\n"; the stream is in text mode.
-std::string crlf(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    if (c == '\n') r += '\r';
-    r += c;
-  }
-  return r;
-}
-
-Variable make_var(const char* name, std::vector<std::string> texts, int prestext = 1) {
-  Variable v;
-  if (name != nullptr) v.name = name;
-  for (auto& t : texts) {
-    Value val;
-    val.text = t;
-    v.values.push_back(val);
-  }
-  v.value_count = static_cast<int32_t>(v.values.size());
-  v.prestext = prestext;
-  return v;
-}
+using test::crlf;
+using test::make_variable;
 
 // The smallest table with every required keyword: "region" (stub) by "year" (heading).
 Table small_table() {
@@ -48,8 +30,8 @@ Table small_table() {
   t.contents = "Population";
   t.units = "persons";
   t.copyrighted = -1;
-  t.variables.push_back(make_var("region", {"North", "South"}));
-  t.variables.push_back(make_var("year", {"2000", "2001"}));
+  t.variables.push_back(make_variable("region", {"North", "South"}));
+  t.variables.push_back(make_variable("year", {"2000", "2001"}));
   t.first_heading = 1;
   return t;
 }
@@ -127,8 +109,8 @@ TEST_F(WriterTest, EveryTableLevelFamilyInFixedOrder) {
   t.title = {"Population by region,", "sex and year"};
   t.description_default = 1;
   // region, sex (stub) by year (heading)
-  t.variables = {make_var("region", {"North", "South"}, 2), make_var("sex", {"men", "women"}),
-                 make_var("year", {"2000", "2001"})};
+  t.variables = {make_variable("region", {"North", "South"}, 2), make_variable("sex", {"men", "women"}),
+                 make_variable("year", {"2000", "2001"})};
   t.first_heading = 2;
   Variable& region = t.variables[0];
   Variable& sex = t.variables[1];
@@ -274,7 +256,7 @@ TEST_F(WriterTest, EveryTableLevelFamilyInFixedOrder) {
 
 TEST_F(WriterTest, ContentVariableGivesPerContentForms) {
   Table t = small_table();
-  t.variables[1] = make_var("contents", {"Pop", "Births"});
+  t.variables[1] = make_variable("contents", {"Pop", "Births"});
   t.contvariable = "contents";
   t.content_info.resize(2);
   t.content_info[0].content = "Pop";
@@ -323,7 +305,7 @@ TEST_F(WriterTest, UnitsComeFromTheFirstContentRecordWithoutContentVariable) {
 // and a line ends after the "," that follows the item passing 80.
 TEST_F(WriterTest, ValuesListBreaksAfterEightyCharacters) {
   struct Case {
-    const char* name;
+    Text name;
     std::vector<std::string> values;
     std::string expected;
   };
@@ -340,14 +322,14 @@ TEST_F(WriterTest, ValuesListBreaksAfterEightyCharacters) {
        "VALUES(\"areas\")=\"" + std::string(25, 'a') + "\",\"" + std::string(25, 'b') + "\",\"" +
            std::string(25, 'c') + "\",\"" + std::string(25, 'd') + "\",\n\"e\";\n"},
       // the sort variable counts 6: 81 after the third item
-      {nullptr, {v25a, v25b, v25c, v25d},
+      {std::nullopt, {v25a, v25b, v25c, v25d},
        "VALUES(\"$$SORT\")=\"" + std::string(25, 'a') + "\",\"" + std::string(25, 'b') + "\",\"" +
            std::string(25, 'c') + "\",\n\"" + std::string(25, 'd') + "\";\n"},
   };
   for (const auto& c : cases) {
     Table t;
     t.matrix = "M";
-    t.variables.push_back(make_var(c.name, c.values));
+    t.variables.push_back(make_variable(c.name, c.values));
     std::string out = run_msave(t);
     EXPECT_NE(out.find(crlf(c.expected)), std::string::npos) << out;
   }
@@ -607,8 +589,8 @@ TEST_F(WriterTest, CopyModeEndsLinesBeyond32730Characters) {
 // region (codes N, S) and sex by year; region already carries KEYS(...)=CODES.
 Table keyed_table() {
   Table t = small_table();
-  t.variables = {make_var("region", {"North", "South"}), make_var("sex", {"men", "women"}),
-                 make_var("year", {"2000", "2001"})};
+  t.variables = {make_variable("region", {"North", "South"}), make_variable("sex", {"men", "women"}),
+                 make_variable("year", {"2000", "2001"})};
   t.first_heading = 2;
   t.variables[0].values[0].code = "N";
   t.variables[0].values[1].code = "S";
@@ -685,7 +667,8 @@ TEST_F(WriterTest, KeysFormCopiedFromInputUnchanged) {
 // Files
 
 TEST_F(WriterTest, FileHasCrLfLineEnds) {
-  const std::string path = ::testing::TempDir() + "writer_crlf.dv";
+  const test::ScratchDir scratch("writer_test");
+  const std::string path = scratch.path("crlf.dv");
   Table t = small_table();
   t.cells = {1, 2, 3, 4};
   OutStream out;
@@ -706,7 +689,6 @@ TEST_F(WriterTest, FileHasCrLfLineEnds) {
     if (i > 0 && bytes[i - 1] == '\r') ++crlf_count;
   }
   EXPECT_EQ(lf, crlf_count);
-  std::remove(path.c_str());
 }
 
 TEST_F(WriterTest, WriteFailureIsReported) {
