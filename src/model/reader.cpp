@@ -28,14 +28,8 @@ constexpr size_t kMaxDataNoteFlags = size_t{1} << 27;
 
 bool has_code(const Value& v) { return v.code && !v.code->empty(); }
 
-int upper(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
-
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+// The code of a value, or its text when it has none.
+const std::string& code_or_text(const Value& v) { return has_code(v) ? *v.code : v.text; }
 
 // Value of a digit string, saturated at INT32_MAX.
 int32_t digits_value(std::string_view s) {
@@ -144,6 +138,9 @@ class MetaReader {
   void value_note(bool notex);
   void cell_note(bool notex);
   void data_note();
+  enum class CellKeys { Ok, Ended, Bad };
+  template <class Match>
+  CellKeys read_cell_keys(size_t cap, Match match, std::vector<ValueRef>& refs);
   void elimination();
   int number_statement(int keyword);
   void partitioned();
@@ -167,9 +164,13 @@ class MetaReader {
   // Key and value helpers.
   Key read_var_key(char close, int32_t& var);
   Key lookup(int32_t& var);  // (v) key followed by ")="
+  bool read_key(std::string& key, int want, size_t cap = 257);
   bool expect_equals();
   bool skip_to_equals();
+  int read_digits(std::string& digits, size_t keep);
   int32_t read_value_position(const Variable& v);
+  template <class Quoted>
+  int32_t read_value_ref(const Variable& v, Quoted quoted);
   int read_word();
   bool read_number_token(std::string& tok);
   void add_variables(const TextList& names, bool stub);
@@ -314,34 +315,31 @@ int MetaReader::handle(int keyword) {
 // Reads a variable key after "(": a quoted name or a digit 1..9 giving the
 // position in the chain, followed by `close` (")" or ",").
 Key MetaReader::read_var_key(char close, int32_t& var) {
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+  int c = get_past_space(in_);
   if (c == '"') {
     in_.unget();
     std::string name;
-    size_t cap = 257;
-    int r = read_quoted(in_, name, cap);
-    if (r != (close == ')' ? kQuotedParen : kQuotedComma)) return Key::Syntax;
-    if (close == ')') name.pop_back();
+    if (!read_key(name, close == ')' ? kQuotedParen : kQuotedComma)) return Key::Syntax;
     var = find_variable(t_, name);
     return var < 0 ? Key::NotFound : Key::Ok;
   }
   if (c < '1' || c > '9') return Key::Syntax;
   int32_t pos = c - '0';
-  do c = in_.get();
-  while (c == ' ' || c == '\r');
+  c = get_past_blanks(in_);
   if (c != close || pos > variables_read_ || pos > static_cast<int32_t>(t_.variables.size())) return Key::Syntax;
   var = pos - 1;
   return Key::Ok;
 }
 
-bool MetaReader::expect_equals() {
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\r');
-  return c == '=';
+// One quoted key followed by `want` (a read_quoted result), at most cap - 1
+// characters; the ")" that read_quoted appends is taken off again.
+bool MetaReader::read_key(std::string& key, int want, size_t cap) {
+  if (read_quoted(in_, key, cap) != want) return false;
+  if (want == kQuotedParen) key.pop_back();
+  return true;
 }
+
+bool MetaReader::expect_equals() { return get_past_blanks(in_) == '='; }
 
 // Passes over everything up to and including the next "=".
 bool MetaReader::skip_to_equals() {
@@ -357,45 +355,56 @@ Key MetaReader::lookup(int32_t& var) {
   return k;
 }
 
+// Passes over blanks, then reads a run of digits and keeps the first `keep`
+// of them in `digits`. Returns the character after the run (consumed).
+int MetaReader::read_digits(std::string& digits, size_t keep) {
+  int c = get_past_blanks(in_);
+  while (c >= '0' && c <= '9') {
+    if (digits.size() < keep) digits.push_back(static_cast<char>(c));
+    c = in_.get();
+  }
+  return c;
+}
+
 // A 1-based value position written as digits; -1 when malformed or out of range.
 int32_t MetaReader::read_value_position(const Variable& v) {
   std::string digits;
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\r');
-  while (c >= '0' && c <= '9' && digits.size() < 10) {
-    digits.push_back(static_cast<char>(c));
-    c = in_.get();
-  }
+  int c = read_digits(digits, 10);
   if (c != kEof) in_.unget();
-  if (!all_digits(digits)) return -1;
+  if (digits.empty()) return -1;
   int32_t pos = digits_value(digits);
   return pos >= 1 && pos <= v.value_count ? pos - 1 : -1;
 }
 
+// The value key of VALUENOTE( and PRECISION( after the variable key: a quoted
+// key, read by `quoted` with the stream on the opening quote, or a 1-based
+// position. Returns the value index, or -1.
+template <class Quoted>
+int32_t MetaReader::read_value_ref(const Variable& v, Quoted quoted) {
+  int c = get_past_space(in_);
+  if (c == '"') {
+    in_.unget();
+    return quoted();
+  }
+  if (c != kEof) in_.unget();
+  return read_value_position(v);
+}
+
 // The first non-blank character of an unquoted word, upper-cased ('"' for a
 // quoted value).
-int MetaReader::read_word() {
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\r');
-  return upper(c);
-}
+int MetaReader::read_word() { return upper_ascii(get_past_blanks(in_)); }
 
 // An unquoted number: the characters up to a blank, TAB, line end or ";".
 // False when they are not all digits.
 bool MetaReader::read_number_token(std::string& tok) {
   tok.clear();
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\r');
-  bool ok = true;
+  int c = get_past_blanks(in_);
   while (c != kEof && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ';') {
     if (c < '0' || c > '9') return false;
     if (tok.size() < 12) tok.push_back(static_cast<char>(c));
     c = in_.get();
   }
-  return ok && !tok.empty();
+  return !tok.empty();
 }
 
 // ---- statement families ----
@@ -587,28 +596,43 @@ void MetaReader::value_note(bool notex) {
     return;
   }
   Variable& v = t_.variables[var];
-  int32_t idx = -1;
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
-  if (c == '"') {
-    in_.unget();
+  const int32_t idx = read_value_ref(v, [&] {
     std::string key;
-    size_t cap = 257;
-    if (read_quoted(in_, key, cap) == kQuotedParen) {
-      key.pop_back();
-      idx = find_value(v, key);
-    }
-  } else {
-    if (c != kEof) in_.unget();
-    idx = read_value_position(v);
-  }
+    return read_key(key, kQuotedParen) ? find_value(v, key) : -1;
+  });
   TextList text;
   if (idx < 0 || !skip_to_equals() || read_text(in_, text) != 0) {
     warn(112);
     return;
   }
   (notex ? v.values[idx].valuenotex : v.values[idx].valuenote) = std::move(text);
+}
+
+// The keys of a cell note or data note entry: one per variable of the chain,
+// each at most cap - 1 characters, separated by "," or line ends, the last
+// followed by ")". "*" is any value (kAnyValue); another key gives the value
+// index that match(variable index, key) finds, or fails the entry when it is
+// negative. Ended: a ";" came where a key should be.
+template <class Match>
+MetaReader::CellKeys MetaReader::read_cell_keys(size_t cap, Match match, std::vector<ValueRef>& refs) {
+  const size_t nvar = t_.variables.size();
+  refs.reserve(nvar);
+  for (size_t i = 0; i < nvar; ++i) {
+    std::string key;
+    size_t capacity = cap;
+    int r = read_quoted(in_, key, capacity);
+    const bool last = i + 1 == nvar;
+    if (r == kQuotedSemicolon || (r == kQuotedEmpty && key.back() == ';')) return CellKeys::Ended;
+    if (last ? r != kQuotedParen : (r != kQuotedComma && r != kQuotedLineBreak)) return CellKeys::Bad;
+    if (last) key.pop_back();
+    ValueRef ref = kAnyValue;
+    if (key != "*") {
+      ref = match(i, key);
+      if (ref < 0) return CellKeys::Bad;
+    }
+    refs.push_back(ref);
+  }
+  return CellKeys::Ok;
 }
 
 // CELLNOTE( and CELLNOTEX(: one key per variable of the chain, then "=" and
@@ -626,22 +650,10 @@ void MetaReader::cell_note(bool notex) {
   const size_t nvar = t_.variables.size();
   if (nvar == 0) return fail();
   std::vector<ValueRef> refs;
-  refs.reserve(nvar);
-  for (size_t i = 0; i < nvar; ++i) {
-    std::string key;
-    size_t cap = 256;
-    int r = read_quoted(in_, key, cap);
-    const bool last = i + 1 == nvar;
-    if (r == kQuotedSemicolon || (r == kQuotedEmpty && key.back() == ';')) return drop_all_notex();
-    if (last ? r != kQuotedParen : (r != kQuotedComma && r != kQuotedLineBreak)) return fail();
-    if (last) key.pop_back();
-    ValueRef ref = kAnyValue;
-    if (key != "*") {
-      ref = find_value(t_.variables[i], key);
-      if (ref < 0) return fail();
-    }
-    refs.push_back(ref);
-  }
+  const CellKeys keys =
+      read_cell_keys(256, [this](size_t i, const std::string& key) { return find_value(t_.variables[i], key); }, refs);
+  if (keys == CellKeys::Ended) return drop_all_notex();
+  if (keys == CellKeys::Bad) return fail();
   in_.get();  // the "="
   std::string text;
   if (read_note_text(in_, text) != 0) return fail();
@@ -658,26 +670,19 @@ void MetaReader::data_note() {
   const size_t nvar = t_.variables.size();
   if (nvar == 0) return warn(176);
   std::vector<ValueRef> refs;
+  const CellKeys keys = read_cell_keys(
+      257,
+      [this](size_t i, const std::string& key) -> ValueRef {
+        const auto& vals = t_.variables[i].values;
+        for (size_t j = 0; j < vals.size(); ++j)
+          if (code_or_text(vals[j]) == key) return static_cast<ValueRef>(j);
+        return -1;
+      },
+      refs);
+  if (keys == CellKeys::Ended) return;
+  if (keys == CellKeys::Bad) return warn(176);
   size_t flag_total = datanote_flags_;
-  for (size_t i = 0; i < nvar; ++i) {
-    std::string key;
-    size_t cap = 257;
-    int r = read_quoted(in_, key, cap);
-    const bool last = i + 1 == nvar;
-    if (r == kQuotedSemicolon || (r == kQuotedEmpty && key.back() == ';')) return;
-    if (last ? r != kQuotedParen : (r != kQuotedComma && r != kQuotedLineBreak)) return warn(176);
-    if (last) key.pop_back();
-    ValueRef ref = kAnyValue;
-    if (key != "*") {
-      const auto& vals = t_.variables[i].values;
-      ref = -1;
-      for (size_t j = 0; j < vals.size() && ref < 0; ++j)
-        if ((has_code(vals[j]) ? *vals[j].code : vals[j].text) == key) ref = static_cast<ValueRef>(j);
-      if (ref < 0) return warn(176);
-    }
-    refs.push_back(ref);
-    flag_total += t_.variables[i].values.size();
-  }
+  for (const auto& v : t_.variables) flag_total += v.values.size();
   if (flag_total > kMaxDataNoteFlags) throw std::bad_alloc();
   in_.get();  // the "="
   std::string text;
@@ -703,11 +708,9 @@ void MetaReader::elimination() {
   int32_t var;
   if (lookup(var) != Key::Ok) return warn(115);
   Variable& v = t_.variables[var];
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+  const int c = get_past_space(in_);
   if (c != '"') {
-    if (upper(c) == 'Y') {
+    if (upper_ascii(c) == 'Y') {
       v.elimination_yes = 1;
     } else {
       warn(115);
@@ -716,8 +719,7 @@ void MetaReader::elimination() {
   }
   in_.unget();
   std::string text;
-  size_t cap = 257;
-  if (read_quoted(in_, text, cap) != kQuotedSemicolon) return warn(115);
+  if (!read_key(text, kQuotedSemicolon)) return warn(115);
   int32_t idx = find_value(v, text);
   if (idx < 0) return warn(140);
   v.elimination_value = idx;
@@ -773,13 +775,7 @@ void MetaReader::partitioned() {
   // start, then optionally "," and the length; ";" ends the statement.
   auto read_int = [this](int32_t& value, int& term) {
     std::string digits;
-    int c;
-    do c = in_.get();
-    while (c == ' ' || c == '\r');
-    while (c >= '0' && c <= '9') {
-      if (digits.size() < 12) digits.push_back(static_cast<char>(c));
-      c = in_.get();
-    }
+    int c = read_digits(digits, 12);
     while (c == ' ' || c == '\r') c = in_.get();
     term = c;
     value = digits_value(digits);
@@ -793,26 +789,21 @@ void MetaReader::partitioned() {
 }
 
 int MetaReader::keys_table() {
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
-  if (upper(c) != 'N') return 121;
+  if (upper_ascii(get_past_space(in_)) != 'N') return 121;
   keys_no_ = true;
   return 0;
 }
 
 int MetaReader::keys_var() {
   std::string name;
-  size_t cap = 256;
-  if (read_quoted(in_, name, cap) != kQuotedParen) return 121;
-  name.pop_back();
+  if (!read_key(name, kQuotedParen, 256)) return 121;
   int32_t var = find_variable(t_, name);
   if (var < 0 || var >= stub_count(t_) || !skip_to_equals()) return 121;
   std::string word;
   for (;;) {
     int c = in_.get();
     if (c == kEof || word.size() == 7) return 121;
-    word.push_back(static_cast<char>(upper(c)));
+    word.push_back(static_cast<char>(upper_ascii(c)));
     if (c == ';') break;
   }
   if (word == "VALUES;") {
@@ -830,18 +821,16 @@ void MetaReader::precision() {
   int32_t var;
   if (read_var_key(',', var) != Key::Ok) return warn(123);
   Variable& v = t_.variables[var];
-  int32_t idx = -1;
-  int c;
-  do c = in_.get();
-  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
-  if (c == '"') {
-    // The value text runs to the closing quote or the end of the line.
+  const int32_t idx = read_value_ref(v, [&]() -> int32_t {
+    // The value text runs to the closing quote or the end of the line; a text
+    // too long for any value is read to its end and matches none.
+    in_.get();  // the opening quote
     const bool oem = !reader_settings().charset_ansi;
     std::string key;
     bool ok = true;
     for (;;) {
-      c = in_.get();
-      if (c == kEof) return warn(123);
+      const int c = in_.get();
+      if (c == kEof) return -1;
       char ch = oem ? oem_to_ansi(static_cast<char>(c)) : static_cast<char>(c);
       if (ch == '"' || ch == '\n') break;
       if (ch == '\r') continue;
@@ -849,19 +838,13 @@ void MetaReader::precision() {
       if (key.size() == 256) ok = false;
       if (ok) key.push_back(ch);
     }
-    if (ok) idx = find_value(v, key);
-  } else {
-    if (c != kEof) in_.unget();
-    idx = read_value_position(v);
-  }
+    return ok ? find_value(v, key) : -1;
+  });
   if (idx < 0 || !skip_to_equals()) return warn(123);
-  do c = in_.get();
-  while (c == ' ' || c == '\r');
+  const int c = get_past_blanks(in_);
   if (c < '0' || c > '9') return warn(123);
   v.values[idx].precision = c - '0';
-  do c = in_.get();
-  while (c == ' ' || c == '\r');
-  if (c != ';') warn(123);
+  if (get_past_blanks(in_) != ';') warn(123);
 }
 
 void MetaReader::domain() {
@@ -930,6 +913,11 @@ void MetaReader::word_statement(int keyword) {
   }
 }
 
+// A letter of STOCKFA (S, F or A) or of CFPRICES (C or F), upper case.
+bool valid_letter(bool stockfa, int c) {
+  return stockfa ? (c == 'S' || c == 'F' || c == 'A') : (c == 'C' || c == 'F');
+}
+
 // Table-level STOCKFA= and CFPRICES=: one letter, quotes and line ends skipped.
 void MetaReader::letter_statement(int keyword) {
   if (once_[keyword]) return;
@@ -937,9 +925,8 @@ void MetaReader::letter_statement(int keyword) {
   int c;
   do c = in_.get();
   while (c == ' ' || c == '\r' || c == '\n' || c == '"');
-  c = upper(c);
-  const bool ok = stockfa ? (c == 'S' || c == 'F' || c == 'A') : (c == 'C' || c == 'F');
-  if (!ok) return warn(stockfa ? 151 : 152);
+  c = upper_ascii(c);
+  if (!valid_letter(stockfa, c)) return warn(stockfa ? 151 : 152);
   (stockfa ? t_.content_info[0].stockfa : t_.content_info[0].cfprices) = static_cast<char>(c);
   once_[keyword] = true;
 }
@@ -1039,9 +1026,7 @@ void MetaReader::per_content(int keyword) {
   int32_t cv = contvariable_valid_ ? find_variable(t_, *t_.contvariable) : -1;
   if (cv < 0) return warn(160);
   std::string key;
-  size_t cap = 257;
-  if (read_quoted(in_, key, cap) != kQuotedParen) return warn(code);
-  key.pop_back();
+  if (!read_key(key, kQuotedParen)) return warn(code);
   if (find_value(t_.variables[cv], key) < 0 || !expect_equals()) return warn(code);
   ContentInfo& ci = content_for(key);
   switch (keyword) {
@@ -1066,9 +1051,9 @@ void MetaReader::per_content(int keyword) {
     case kw::kStockfaContent: {
       std::string s;
       if (read_string(in_, 99, s) != 0 || s.empty()) return warn(code);
-      int c = upper(static_cast<unsigned char>(s[0]));
+      int c = upper_ascii(static_cast<unsigned char>(s[0]));
       const bool stockfa = keyword == kw::kStockfaContent;
-      if (stockfa ? (c != 'S' && c != 'F' && c != 'A') : (c != 'C' && c != 'F')) return warn(code);
+      if (!valid_letter(stockfa, c)) return warn(code);
       (stockfa ? ci.stockfa : ci.cfprices) = static_cast<char>(c);
       return;
     }
@@ -1096,7 +1081,7 @@ void MetaReader::prestext() {
 void MetaReader::charset() {
   std::string s;
   if (read_string(in_, 20, s) != 0 || s.empty()) return warn(163);
-  int c = upper(static_cast<unsigned char>(s[0]));
+  int c = upper_ascii(static_cast<unsigned char>(s[0]));
   if (c == 'A') {
     reader_settings().charset_ansi = true;
   } else if (c == 'O') {
@@ -1244,47 +1229,10 @@ constexpr std::array<uint8_t, 257> kClass = make_classes();
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// Plain decimal text (sign, digits, point, digits; at most 15 digits, no
-// exponent) converted exactly: the digits form an integer below 2^53 and 10^k
-// is exact, so one correctly rounded division gives the same double as the
-// full decimal conversion. False for any other text.
-inline bool simple_decimal(const char* s, size_t n, double& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (n > 0 && (s[0] == '-' || s[0] == '+')) {
-    negative = s[0] == '-';
-    i = 1;
-  }
-  uint64_t m = 0;
-  int digits = 0;
-  int fraction = -1;  // digits after the point, -1 without a point
-  for (; i < n; ++i) {
-    const unsigned d = static_cast<unsigned char>(s[i]) - '0';
-    if (d < 10) {
-      m = m * 10 + d;
-      ++digits;
-      if (fraction >= 0) ++fraction;
-    } else if (s[i] == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || digits > 15) return false;
-  double v = static_cast<double>(m);
-  if (fraction > 0) v /= kPow10[fraction];
-  value = negative ? -v : v;
-  return true;
-}
-
-// Cell value of a data token: a quoted symbol (quotes at both ends removed)
-// or a decimal number.
+// Cell value of a data token that is not a plain decimal: a quoted symbol
+// (quotes at both ends removed) or a number by the full decimal conversion.
 double token_value(const char* s, size_t n) {
-  if (s[0] != '"') {
-    double v;
-    if (simple_decimal(s, n, v)) return v;
-    return parse_number(std::string_view(s, n));
-  }
+  if (s[0] != '"') return parse_number(std::string_view(s, n));
   if (n < 3) return 0.0;
   const char* p = s + 1;
   const size_t m = n - 2;
@@ -1300,8 +1248,11 @@ double token_value(const char* s, size_t n) {
 // in the KEYS form it ends the token. `term` receives the character that
 // ended the token (kEof at the end). False when no token is left.
 //
-// Plain decimal tokens (the usual case) are converted while they are read;
-// everything else goes through token_value.
+// Plain decimal tokens (the usual case: sign, digits, point, digits; at most
+// 15 digits, no exponent) are converted while they are read, exactly: the
+// digits form an integer below 2^53 and 10^k is exact, so one correctly
+// rounded division gives the same double as the full decimal conversion.
+// Everything else goes through token_value.
 template <bool kLineEndEnds>
 inline bool read_token(InStream& in, double& value, int& term) {
   int c;
@@ -1368,8 +1319,7 @@ int32_t match_row_key(const Variable& v, const std::string& key) {
   const bool by_code = v.keys == 2 && v.prestext == 1;
   for (size_t j = 0; j < v.values.size(); ++j) {
     const Value& val = v.values[j];
-    const std::string& s = by_code && has_code(val) ? *val.code : val.text;
-    if (s == key) return static_cast<int32_t>(j);
+    if ((by_code ? code_or_text(val) : val.text) == key) return static_cast<int32_t>(j);
   }
   return -1;
 }
@@ -1381,10 +1331,7 @@ int32_t read_keyed(Table& t, InStream& in) {
   int32_t result = 0;
   for (;;) {
     // Nothing left but blanks: the data ends without its ";".
-    int c;
-    do c = in.get();
-    while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
-    if (c == kEof) break;
+    if (get_past_space(in) == kEof) break;
     in.unget();
     int64_t pos = 0;
     bool end = false;

@@ -1,5 +1,6 @@
 #include "model/scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -164,15 +165,21 @@ struct KeywordTable {
     entries[g].block2 = b2 ? index_of(b2) : -1;
     entries[g].block_must_be_one = b2 == nullptr;
   }
+  // Sets the guards, the per-variable note keywords ending in `open` ("(" in
+  // the plain table, "[" in the suffixed one), and indexes the starters.
+  void finish(char open) {
+    auto name = [open](const char* stem) { return std::string(stem) + open; };
+    guard(name("NOTE").c_str(), name("VALUENOTE").c_str(), name("CELLNOTE").c_str());
+    guard(name("NOTEX").c_str(), name("VALUENOTEX").c_str(), name("CELLNOTEX").c_str());
+    guard("DECIMALS=", "SHOWDECIMALS=", nullptr);
+    index_starters();
+  }
 };
 
 KeywordTable build_plain() {
   KeywordTable t;
   for (const auto& k : kPlain) t.entries.push_back({k.text, k.number, 0, Lang::None});
-  t.guard("NOTE(", "VALUENOTE(", "CELLNOTE(");
-  t.guard("NOTEX(", "VALUENOTEX(", "CELLNOTEX(");
-  t.guard("DECIMALS=", "SHOWDECIMALS=", nullptr);
-  t.index_starters();
+  t.finish('(');
   return t;
 }
 
@@ -201,10 +208,7 @@ KeywordTable build_lang() {
     }
     t.entries.push_back(e);
   }
-  t.guard("NOTE[", "VALUENOTE[", "CELLNOTE[");
-  t.guard("NOTEX[", "VALUENOTEX[", "CELLNOTEX[");
-  t.guard("DECIMALS=", "SHOWDECIMALS=", nullptr);
-  t.index_starters();
+  t.finish('[');
   return t;
 }
 
@@ -271,7 +275,7 @@ int scan(InStream& in, const KeywordTable& table, std::string_view lang) {
     if (c == kEof) return kw::kEof;
     if (c == ' ' || c == '\r') continue;
     if (c == '\t' || c == '"' || c == ';') return kw::kNone;
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    c = upper_ascii(c);
     const std::vector<uint8_t>& starters = table.starters[c];
     size_t a = 0;
     size_t s = 0;
@@ -351,11 +355,8 @@ int read_quoted_impl(InStream& in, std::string& text, size_t& capacity, bool col
   if (ch != '"') return kSyntaxError;
   size_t n = 0;
   if (!read_quoted_body(in, text, capacity > 0 ? capacity - 1 : 0, false, n)) return kSyntaxError;
-  int c;
-  do c = in.get();
-  while (c == ' ' || c == '\r');
   int r;
-  switch (c) {
+  switch (get_past_blanks(in)) {
     case '\n': r = kQuotedLineBreak; break;
     case ')': text.push_back(')'); r = kQuotedParen; break;
     case ',': r = kQuotedComma; break;
@@ -368,11 +369,27 @@ int read_quoted_impl(InStream& in, std::string& text, size_t& capacity, bool col
 }
 
 void skip_blanks(InStream& in) {
-  int c;
-  do c = in.get();
-  while (c == ' ' || c == '\r' || c == '\t' || c == '\n');
-  if (c != kEof) in.unget();
+  if (get_past_space(in) != kEof) in.unget();
 }
+
+// Quoted items (at most cap - 1 characters each) up to ";", each handed to
+// `add`. An empty item is a syntax error, except after the first item when
+// `empty_ends` (it then ends the list). Returns 0, 100, or 3 when an item is
+// followed by ")".
+template <class Add>
+int read_list(InStream& in, size_t cap, bool empty_ends, Add add) {
+  for (bool first = true;; first = false) {
+    std::string item;
+    size_t capacity = cap;
+    int r = read_quoted(in, item, capacity);
+    if (r == kQuotedEmpty) return empty_ends && !first ? 0 : kSyntaxError;
+    if (r == kSyntaxError || r == kQuotedParen) return r;
+    add(std::move(item));
+    if (r == kQuotedSemicolon) return 0;
+  }
+}
+
+}  // namespace
 
 bool all_digits(std::string_view s) {
   if (s.empty()) return false;
@@ -380,8 +397,6 @@ bool all_digits(std::string_view s) {
     if (c < '0' || c > '9') return false;
   return true;
 }
-
-}  // namespace
 
 int scan_keyword(InStream& in) { return scan(in, plain_table(), {}); }
 
@@ -398,45 +413,25 @@ int read_string(InStream& in, size_t max_len, std::string& out) {
 }
 
 int read_text(InStream& in, TextList& out) {
-  for (bool first = true;; first = false) {
-    std::string piece;
-    size_t cap = 257;
-    int r = read_quoted(in, piece, cap);
-    if (r == kQuotedEmpty) return first ? kSyntaxError : 0;
-    if (r == kSyntaxError || r == kQuotedParen) return r;
-    out.push_back(std::move(piece));
-    if (r == kQuotedSemicolon) return 0;
-  }
+  return read_list(in, 257, true, [&](std::string&& piece) { out.push_back(std::move(piece)); });
 }
 
 int read_name_list(InStream& in, TextList& out, int32_t& counter) {
   int32_t n = 0;
-  for (;;) {
-    std::string name;
-    size_t cap = 257;
-    int r = read_quoted(in, name, cap);
-    if (r == kQuotedEmpty) return kSyntaxError;
-    if (r == kSyntaxError || r == kQuotedParen) return r;
+  int r = read_list(in, 257, false, [&](std::string&& name) {
     out.push_back(std::move(name));
     ++n;
-    if (r == kQuotedSemicolon) break;
-  }
-  counter += n;
-  return 0;
+  });
+  if (r == 0) counter += n;
+  return r;
 }
 
 int read_value_list(InStream& in, std::vector<std::string>& out, int32_t& max_len) {
   max_len = 0;
-  for (;;) {
-    std::string text;
-    size_t cap = 256;
-    int r = read_quoted(in, text, cap);
-    if (r == kQuotedEmpty) return kSyntaxError;
-    if (r == kSyntaxError || r == kQuotedParen) return r;
-    if (static_cast<int32_t>(text.size()) > max_len) max_len = static_cast<int32_t>(text.size());
+  return read_list(in, 256, false, [&](std::string&& text) {
+    max_len = std::max(max_len, static_cast<int32_t>(text.size()));
     out.push_back(std::move(text));
-    if (r == kQuotedSemicolon) return 0;
-  }
+  });
 }
 
 int read_note_text(InStream& in, std::string& out) {
@@ -487,16 +482,13 @@ bool next_period(std::string_view scale, std::string_view time, std::string& nex
 int read_time_list(InStream& in, std::vector<TimeEntry>& out) {
   skip_blanks(in);
   for (const char* p = "TLIST("; *p; ++p) {
-    int c = in.get();
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    if (c != *p) return kSyntaxError;
+    if (upper_ascii(in.get()) != *p) return kSyntaxError;
   }
   std::string scale;
   for (int i = 0; i < 2; ++i) {
     int c = in.get();
     if (c == kEof) return kSyntaxError;
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    scale.push_back(static_cast<char>(c));
+    scale.push_back(static_cast<char>(upper_ascii(c)));
   }
   skip_blanks(in);
   int c = in.get();
@@ -520,9 +512,7 @@ int read_time_list(InStream& in, std::vector<TimeEntry>& out) {
   std::string first;
   size_t n = 0;
   if (!read_quoted_body(in, first, 256, false, n)) return kSyntaxError;
-  do c = in.get();
-  while (c == ' ' || c == '\r');
-  if (c != '-') return kSyntaxError;
+  if (get_past_blanks(in) != '-') return kSyntaxError;
   std::string last;
   size_t cap = 257;
   if (read_quoted(in, last, cap) != kQuotedParen) return kSyntaxError;

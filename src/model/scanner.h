@@ -124,6 +124,32 @@ inline constexpr int kQuotedEmpty = 4;      // "," or ";" where an item should s
 inline constexpr int kSyntaxError = 100;
 inline constexpr int kOutOfMemory = 200;
 
+// Character helpers shared by the tokenizer and the statement readers.
+
+// Reads past blanks and stray CRs; returns the first other character
+// (InStream::kEof at the end of the input).
+inline int get_past_blanks(InStream& in) {
+  int c;
+  do c = in.get();
+  while (c == ' ' || c == '\r');
+  return c;
+}
+
+// Reads past blanks, TABs and line ends; returns the first other character
+// (InStream::kEof at the end of the input).
+inline int get_past_space(InStream& in) {
+  int c;
+  do c = in.get();
+  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+  return c;
+}
+
+// a..z folded to upper case; every other character (and kEof) unchanged.
+inline int upper_ascii(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
+// True for a non-empty string of the digits 0..9 alone.
+bool all_digits(std::string_view s);
+
 // Reads characters until a keyword of the plain table is complete and returns
 // its number; 0 when a TAB, a double quote or ";" comes first; kw::kEof at the
 // end of the input. Blanks (and stray CRs) are skipped, a..z folded to upper
