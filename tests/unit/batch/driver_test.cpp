@@ -1,14 +1,12 @@
 #include "batch/driver.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "batch/ini_query.h"
-#include "platform/textio.h"
+#include "../test_files.h"
 
 namespace dv {
 namespace {
@@ -35,23 +33,10 @@ TEST(Driver, NoQueryFileIs701AndWritesNothing) {
   EXPECT_EQ(run_dvbatch(1, argv), exit_status(kQueryMissing));
 }
 
-class DriverFiles : public ::testing::Test {
+// Each test in a scratch folder of its own.
+class DriverFiles : public ::testing::Test, protected test::ScratchDir {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("driver_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
-  std::string read(const std::string& name) const {
-    std::string s;
-    read_file(path(name), s);
-    return s;
-  }
-  std::filesystem::path dir_;
+  DriverFiles() : ScratchDir("driver_test") {}
 };
 
 TEST_F(DriverFiles, OnlyAPathEndingInXmlIsAnXmlQuery) {
@@ -75,7 +60,7 @@ TEST_F(DriverFiles, OnlyAPathEndingInXmlIsAnXmlQuery) {
 TEST_F(DriverFiles, InfileAndOutfileNamingOneFileAre713) {
   write("in.dv", "MATRIX=\"X\";");
   std::filesystem::create_symlink(path("in.dv"), path("link.dv"));
-  for (const std::string& out : {path("IN.DV"), (dir_ / "." / "in.dv").string(), path("link.dv")}) {
+  for (const std::string& out : {path("IN.DV"), (dir() / "." / "in.dv").string(), path("link.dv")}) {
     write("q.ini", "[Files]\nInfile=" + path("in.dv") + "\nOutfile=" + out + "\nErrorfile=" + path("e.txt") +
                        "\n[Query]\nFunction=selvalues\n[Data]\nNoOfVar=1\n");
     EXPECT_EQ(run_ini_query(path("q.ini")), kSameInOut) << out;

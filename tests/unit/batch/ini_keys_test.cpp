@@ -1,29 +1,19 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "batch/ini_query.h"
+#include "../test_files.h"
 
 namespace dv {
 namespace {
 
 class IniKeysTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("ini_keys_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The query file `content`, written to the test's scratch folder and loaded.
+  ProfileFile query(const std::string& content) { return ProfileFile(scratch_.write("query.ini", content)); }
 
-  ProfileFile query(const std::string& content) {
-    std::string path = (dir_ / "query.ini").string();
-    std::ofstream(path, std::ios::binary) << content;
-    return ProfileFile(path);
-  }
-
-  std::filesystem::path dir_;
+  test::ScratchDir scratch_{"ini_keys_test"};
 };
 
 TEST_F(IniKeysTest, Delimiter) {

@@ -3,16 +3,14 @@
 // struct, INI query, XML query stream).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "batch/split_times.h"
 #include "batch/xml_scanner.h"
 #include "platform/textio.h"
+#include "../test_files.h"
 
 namespace fs = std::filesystem;
 using namespace dv;
@@ -20,14 +18,7 @@ using namespace dv;
 namespace {
 
 // LF line ends to the CR LF that a text-mode write puts on disk.
-std::string crlf(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using dv::test::crlf;
 
 struct ListCase {
   bool quarters;
@@ -70,8 +61,12 @@ TEST(SplitListsTest, PeriodList) {
             R"("Month 10","Month 11","Dec")");
 }
 
+// The stub and heading of the usual input: Time between Region and Sex.
+const char kStub[] = R"("Region","Time","Sex")";
+const char kHeading[] = R"("Kind")";
+
 // Eight quarters of Time in a table of Region, Time, Sex (stub) by Kind.
-std::string table(const std::string& stub, const std::string& heading, bool codes = true) {
+std::string table(const std::string& stub = kStub, const std::string& heading = kHeading, bool codes = true) {
   std::string s =
       "CHARSET=\"ANSI\";\n"
       "MATRIX=\"Q1\";\n"
@@ -96,31 +91,21 @@ std::string table(const std::string& stub, const std::string& heading, bool code
   return s;
 }
 
-class SplitFileTest : public ::testing::Test {
+// Each test in a scratch folder of its own.
+class SplitFileTest : public ::testing::Test, protected dv::test::ScratchDir {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("split_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  SplitFileTest() : ScratchDir("split_test") {}
+
+  // Splits in.dv into out.dv over eight periods, the other options from `o`.
+  int32_t split_eight(SplitOptions o = {}) {
+    o.periods = 8;
+    return split_periods(o, path("in.dv"), path("out.dv"));
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& n) const { return (dir_ / n).string(); }
-  void write(const std::string& n, const std::string& text) { std::ofstream(path(n), std::ios::binary) << text; }
-  std::string read(const std::string& n) const {
-    std::ifstream f(path(n), std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  fs::path dir_;
 };
 
 TEST_F(SplitFileTest, WholeRewriteOfQuarters) {
-  write("in.dv", table(R"("Region","Time","Sex")", R"("Kind")"));
-  SplitOptions o;
-  o.periods = 8;
-  EXPECT_EQ(split_periods(o, path("in.dv"), path("out.dv")), 0);
+  write("in.dv", table());
+  EXPECT_EQ(split_eight(), 0);
   // STUB rewritten in place, VALUES and CODES replaced, the time variable's
   // PRECISION and every CELLNOTE dropped; all else as it was.
   const std::string want =
@@ -162,9 +147,7 @@ TEST_F(SplitFileTest, TimeVariableAnywhereInStubOrHeading) {
   };
   for (const Case& c : cases) {
     write("in.dv", table(c.stub, c.heading));
-    SplitOptions o;
-    o.periods = 8;
-    EXPECT_EQ(split_periods(o, path("in.dv"), path("out.dv")), 0) << c.stub << " / " << c.heading;
+    EXPECT_EQ(split_eight(), 0) << c.stub << " / " << c.heading;
     const std::string out = read("out.dv");
     EXPECT_NE(out.find(std::string("\n") + c.want_stub + "\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find(std::string("\n") + c.want_heading + "\r\n"), std::string::npos) << out;
@@ -175,19 +158,16 @@ TEST_F(SplitFileTest, TimeVariableAnywhereInStubOrHeading) {
 TEST_F(SplitFileTest, TimeVariableInNeitherListStillReplacesValues) {
   // "Period" is not a name of the table: STUB and HEADING stay, and the
   // statements for it are not found either, so everything is copied.
-  write("in.dv", table(R"("Region","Time","Sex")", R"("Kind")"));
+  write("in.dv", table());
   SplitOptions o;
   o.variable = "Period";
-  o.periods = 8;
-  split_periods(o, path("in.dv"), path("out.dv"));
-  EXPECT_EQ(read("out.dv"), crlf(table(R"("Region","Time","Sex")", R"("Kind")")));
+  split_eight(o);
+  EXPECT_EQ(read("out.dv"), crlf(table()));
 }
 
 TEST_F(SplitFileTest, WithoutCodesPrecisionAndCellNotesStay) {
-  write("in.dv", table(R"("Region","Time","Sex")", R"("Kind")", false));
-  SplitOptions o;
-  o.periods = 8;
-  split_periods(o, path("in.dv"), path("out.dv"));
+  write("in.dv", table(kStub, kHeading, false));
+  split_eight();
   const std::string out = read("out.dv");
   EXPECT_NE(out.find("\nPRECISION(\"Time\",\"2000Q1\")=2;\r\n"), std::string::npos);
   EXPECT_NE(out.find("\nCELLNOTE(\"*\",\"*\",\"Men\",\"A\")=\"a note; with a semicolon\";\r\n"), std::string::npos);
@@ -197,7 +177,7 @@ TEST_F(SplitFileTest, WithoutCodesPrecisionAndCellNotesStay) {
 TEST_F(SplitFileTest, LargeDataStatementIsCopiedByteForByte) {
   // A DATA statement of about 24 MB: one line of 2.4 million cells, then a
   // few lines of symbols, all copied unchanged through the streamed copy.
-  std::string in = table(R"("Region","Time","Sex")", R"("Kind")");
+  std::string in = table();
   in.resize(in.find("DATA=\n") + 6);
   const size_t head = in.size();
   std::string data;
@@ -209,9 +189,7 @@ TEST_F(SplitFileTest, LargeDataStatementIsCopiedByteForByte) {
   data += "\n\".\" \"-\" \"..\"\n1.5;\n";
   in += data;
   write("in.dv", in);
-  SplitOptions o;
-  o.periods = 8;
-  EXPECT_EQ(split_periods(o, path("in.dv"), path("out.dv")), 0);
+  EXPECT_EQ(split_eight(), 0);
   const std::string out = read("out.dv");
   const size_t at = out.find("DATA=\r\n");
   ASSERT_NE(at, std::string::npos);
@@ -224,31 +202,28 @@ TEST_F(SplitFileTest, FilesThatCannotBeOpened) {
   SplitOptions o;
   EXPECT_EQ(split_periods(o, path("none.dv"), path("out.dv")), 400);
   EXPECT_FALSE(fs::exists(path("out.dv")));
-  write("in.dv", table(R"("Region","Time","Sex")", R"("Kind")"));
+  write("in.dv", table());
   EXPECT_EQ(split_periods(o, path("in.dv"), path("no/such/dir/out.dv")), 400);
   // The same file under another name is refused before it is truncated.
   fs::create_hard_link(path("in.dv"), path("link.dv"));
   EXPECT_EQ(split_periods(o, path("in.dv"), path("link.dv")), 400);
-  EXPECT_EQ(read("in.dv"), table(R"("Region","Time","Sex")", R"("Kind")"));
+  EXPECT_EQ(read("in.dv"), table());
 }
 
 TEST_F(SplitFileTest, ReadBackReportsTheReadersCode) {
   // Without a VALUES statement for the time variable the STUB names Year and
   // Quarter but nothing gives their values: the read-back reports the
   // missing VALUES, and the output is left as written.
-  std::string in = table(R"("Region","Time","Sex")", R"("Kind")");
+  std::string in = table();
   const size_t at = in.find("VALUES(\"Time\")");
   in.erase(at, in.find('\n', at) + 1 - at);
   write("in.dv", in);
-  SplitOptions o;
-  o.periods = 8;
-  EXPECT_EQ(split_periods(o, path("in.dv"), path("out.dv")), 141);
+  EXPECT_EQ(split_eight(), 141);
   EXPECT_NE(read("out.dv").find("STUB=\"Region\",\"Year\",\"Quarter\",\"Sex\";\r\n"), std::string::npos);
 }
 
 TEST_F(SplitFileTest, IniQueryWithDefaultsAndMonths) {
-  std::string in = table(R"("Region","Time","Sex")", R"("Kind")");
-  write("in.dv", in);
+  write("in.dv", table());
   write("q.ini", "[Files]\nInfile=" + path("in.dv") + "\nOutfile=" + path("out.dv") +
                      "\n[Query]\nFunction=SplitMonths\nNoOfPeriods=8\nVariableName=Time\n"
                      "[Text]\nMonthtext=Mon\nMonth2=Feb\n");

@@ -3,11 +3,9 @@
 // recorders so that every argument can be checked.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "batch/xml_scanner.h"
 #include "model/reader.h"
 #include "platform/textio.h"
+#include "../test_files.h"
 
 namespace fs = std::filesystem;
 using namespace dv;
@@ -81,13 +80,12 @@ std::string with_language(const std::string& table, const std::string& lang) {
   return out;
 }
 
-class XmlQueryTest : public ::testing::Test {
+// Each test in a scratch folder of its own, with the table in t.dv.
+class XmlQueryTest : public ::testing::Test, protected dv::test::ScratchDir {
  protected:
+  XmlQueryTest() : ScratchDir("xmlq") {}
+
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("xmlq_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     write("t.dv", kTable);
     for (const char* name : kAllCallees) {
       std::string callee = name;
@@ -100,19 +98,6 @@ class XmlQueryTest : public ::testing::Test {
     }
     reader_settings().requested_language.clear();
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(path(name), std::ios::binary) << text;
-  }
-  std::string read(const std::string& name) {
-    std::ifstream f(path(name), std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  bool exists(const std::string& name) const { return fs::exists(path(name)); }
 
   // Step header with files in the temp dir.
   std::string step(int n, const std::string& function, const std::string& in, const std::string& out,
@@ -127,7 +112,6 @@ class XmlQueryTest : public ::testing::Test {
     return run_xml_query(path("q.xml"), callees_);
   }
 
-  fs::path dir_;
   XmlCallees callees_;
   std::vector<Call> calls_;
   int32_t next_result_ = 0;
@@ -304,10 +288,7 @@ TEST_F(XmlQueryTest, SameErrorFileKeepsTheLastRecord) {
 
 TEST_F(XmlQueryTest, SameInputAndOutputStopsWith713) {
   // Names equal without regard to case.
-  std::string q = "<dvquery step=\"1\">\n<function>html1</function>\n<infile>" + path("t.dv") +
-                  "</infile>\n<outfile>" + path("T.DV") + "</outfile>\n<errorfile>" + path("e1.txt") +
-                  "</errorfile>\n</dvquery>\n";
-  EXPECT_EQ(run(q), 713);
+  EXPECT_EQ(run(step(1, "html1", "t.dv", "T.DV", "e1.txt") + "</dvquery>\n"), 713);
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(read("e1.txt"), "Error from check: 713");
 
