@@ -1,37 +1,18 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
-#include "platform/textio.h"
+#include "../test_files.h"
 
 namespace dv {
 namespace {
 
-class ProfileTest : public ::testing::Test {
+// Each test in a scratch folder of its own.
+class ProfileTest : public ::testing::Test, protected test::ScratchDir {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("profile_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  std::string read(const std::string& path) {
-    std::string s;
-    read_file(path, s);
-    return s;
-  }
-
-  std::filesystem::path dir_;
+  ProfileTest() : ScratchDir("profile_test") {}
 };
 
 TEST_F(ProfileTest, NamesMatchWithoutCaseAndFirstMatchWins) {
@@ -102,7 +83,7 @@ TEST_F(ProfileTest, IntegersStopAtTheFirstNonDigit) {
 }
 
 TEST_F(ProfileTest, UnreadableFileIsAnEmptyProfile) {
-  ProfileFile p((dir_ / "absent.ini").string());
+  ProfileFile p(path("absent.ini"));
   EXPECT_FALSE(p.loaded());
   EXPECT_EQ(p.get_string("Files", "Infile", "def", 100), "def");
   EXPECT_EQ(p.get_int("Data", "NoOfVar", 3), 3);
@@ -115,28 +96,27 @@ TEST_F(ProfileTest, KeysBeforeAnySectionBelongToNoneAndCommentsAreSkipped) {
 }
 
 TEST_F(ProfileTest, WriteCreatesFileAndSection) {
-  std::string path = (dir_ / "new.ini").string();
-  ASSERT_TRUE(write_profile_string(path, "Files", "Infile", "a.dv"));
-  EXPECT_EQ(read(path), "[Files]\r\nInfile=a.dv\r\n");
-  ASSERT_TRUE(write_profile_string(path, "Query", "Function", "selvalues"));
-  ASSERT_TRUE(write_profile_string(path, "files", "Outfile", "b.dv"));
-  EXPECT_EQ(read(path), "[Files]\r\nInfile=a.dv\r\nOutfile=b.dv\r\n[Query]\r\nFunction=selvalues\r\n");
-  ProfileFile p(path);
+  const std::string file = path("new.ini");
+  ASSERT_TRUE(write_profile_string(file, "Files", "Infile", "a.dv"));
+  EXPECT_EQ(read("new.ini"), "[Files]\r\nInfile=a.dv\r\n");
+  ASSERT_TRUE(write_profile_string(file, "Query", "Function", "selvalues"));
+  ASSERT_TRUE(write_profile_string(file, "files", "Outfile", "b.dv"));
+  EXPECT_EQ(read("new.ini"), "[Files]\r\nInfile=a.dv\r\nOutfile=b.dv\r\n[Query]\r\nFunction=selvalues\r\n");
+  ProfileFile p(file);
   EXPECT_EQ(p.get_string("Files", "Outfile", "", 100), "b.dv");
 }
 
 TEST_F(ProfileTest, WriteReplacesFirstKeyAndKeepsTheRest) {
-  std::string path = write("old.ini",
-                           "; comment\n[A]\nx = 1\n\n[B]\nX=first\nx=second\ny=2\n\n[C]\nz=3");
-  ASSERT_TRUE(write_profile_string(path, "b", "X", "new"));
-  ASSERT_TRUE(write_profile_string(path, "A", "w", "9"));
-  ASSERT_TRUE(write_profile_string(path, "C", "q", "4"));
-  EXPECT_EQ(read(path), "; comment\n[A]\nx = 1\nw=9\n\n[B]\nX=new\nx=second\ny=2\n\n[C]\nz=3\nq=4\n");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  const std::string file = write("old.ini", "; comment\n[A]\nx = 1\n\n[B]\nX=first\nx=second\ny=2\n\n[C]\nz=3");
+  ASSERT_TRUE(write_profile_string(file, "b", "X", "new"));
+  ASSERT_TRUE(write_profile_string(file, "A", "w", "9"));
+  ASSERT_TRUE(write_profile_string(file, "C", "q", "4"));
+  EXPECT_EQ(read("old.ini"), "; comment\n[A]\nx = 1\nw=9\n\n[B]\nX=new\nx=second\ny=2\n\n[C]\nz=3\nq=4\n");
+  EXPECT_FALSE(exists("old.ini.tmp"));
 }
 
 TEST_F(ProfileTest, WriteIntoMissingFolderFails) {
-  EXPECT_FALSE(write_profile_string((dir_ / "no" / "such.ini").string(), "A", "b", "c"));
+  EXPECT_FALSE(write_profile_string(path("no/such.ini"), "A", "b", "c"));
 }
 
 }  // namespace

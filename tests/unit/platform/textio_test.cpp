@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "../test_files.h"
 
 namespace dv {
 namespace {
@@ -39,21 +40,16 @@ TEST(InStream, UngetAfterEveryCharacterKind) {
 TEST(InStream, FileAcrossBufferBoundaries) {
   std::string text;
   for (int i = 0; i < 300000; ++i) text += (i % 7 == 0) ? "\r\n" : "ab\r";
-  auto path = std::filesystem::temp_directory_path() / "dv_textio_big.txt";
-  {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
+  const test::ScratchDir scratch("textio_test");
+  const std::string path = scratch.path("big.txt");
+  ASSERT_TRUE(test::write_file(path, text));
   InStream file;
-  ASSERT_TRUE(file.open(path.string()));
+  ASSERT_TRUE(file.open(path));
   InStream mem;
   mem.open_memory(text);
   std::string a = read_all(file), b = read_all(mem);
   EXPECT_EQ(a.size(), b.size());
   EXPECT_TRUE(a == b);
-  std::filesystem::remove(path);
 }
 
 TEST(InStream, MissingFileDoesNotOpen) {
@@ -91,17 +87,15 @@ TEST(OutStream, FullDiskIsReportedByClose) {
 }
 
 TEST(SameFile, TextAndIdentity) {
-  auto dir = std::filesystem::temp_directory_path() / "dv_same_file";
-  std::filesystem::create_directories(dir);
-  auto a = dir / "a.dv";
-  { std::FILE* f = std::fopen(a.c_str(), "wb"); std::fclose(f); }
-  std::filesystem::remove(dir / "link.dv");
+  const test::ScratchDir scratch("textio_test");
+  const auto& dir = scratch.dir();
+  const auto a = dir / "a.dv";
+  ASSERT_TRUE(test::write_file(a.string(), ""));
   std::filesystem::create_symlink(a, dir / "link.dv");
   EXPECT_TRUE(same_file(a.string(), (dir / "." / "a.dv").string()));
   EXPECT_TRUE(same_file(a.string(), (dir / "link.dv").string()));
   EXPECT_TRUE(same_file("X.DV", "x.dv"));  // same text without regard to case, even when missing
   EXPECT_FALSE(same_file(a.string(), (dir / "b.dv").string()));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
