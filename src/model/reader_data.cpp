@@ -1,0 +1,203 @@
+// The data section: read_dv_data fills the cell block from the tokens after
+// "DATA=", in the plain form (cells in storage order) or the KEYS form (rows
+// that start with the keys of the stub variables).
+#include "model/reader.h"
+
+#include <array>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "model/reader_internal.h"
+#include "model/scanner.h"
+#include "platform/numbers.h"
+
+namespace dv {
+
+namespace {
+
+using reader_detail::code_or_text;
+using reader_detail::kEof;
+
+// Character classes of the data section, indexed by character + 1 (0 is the
+// end of the input).
+enum : uint8_t { kTokenChar = 0, kSeparator = 1, kLineEnd = 2, kEnd = 3 };
+
+constexpr std::array<uint8_t, 257> make_classes() {
+  std::array<uint8_t, 257> t{};
+  t[0] = kEnd;
+  for (int c : {' ', '\t', ',', ';', '\r'}) t[c + 1] = kSeparator;
+  t['\n' + 1] = kLineEnd;
+  return t;
+}
+constexpr std::array<uint8_t, 257> kClass = make_classes();
+
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Cell value of a data token that is not a plain decimal: a quoted symbol
+// (quotes at both ends removed) or a number by the full decimal conversion.
+double token_value(const char* s, size_t n) {
+  if (s[0] != '"') return parse_number(std::string_view(s, n));
+  if (n < 3) return 0.0;
+  const char* p = s + 1;
+  const size_t m = n - 2;
+  if (m == 1 && p[0] == '-') return SYMBOL_DASH;
+  if (m > 7) return 0.0;
+  for (size_t i = 0; i < m; ++i)
+    if (p[i] != '.') return 0.0;
+  return symbol_code(static_cast<int>(m));
+}
+
+// Reads one data token into `value`, skipping the separators before it. In
+// the plain form a line end inside a token is dropped (the two sides join);
+// in the KEYS form it ends the token. `term` receives the character that
+// ended the token (kEof at the end). False when no token is left.
+//
+// Plain decimal tokens (the usual case: sign, digits, point, digits; at most
+// 15 digits, no exponent) are converted while they are read, exactly: the
+// digits form an integer below 2^53 and 10^k is exact, so one correctly
+// rounded division gives the same double as the full decimal conversion.
+// Everything else goes through token_value.
+template <bool kLineEndEnds>
+inline bool read_token(InStream& in, double& value, int& term) {
+  int c;
+  do {
+    c = in.get();
+  } while (kClass[c + 1] == kSeparator || kClass[c + 1] == kLineEnd);
+  if (c == kEof) return false;
+  constexpr size_t kBuf = 128;
+  char buf[kBuf];
+  size_t n = 0;
+  std::string spill;  // a token longer than the buffer (never in well-formed files)
+  bool negative = false;
+  bool simple = true;
+  uint64_t m = 0;
+  int digits = 0;
+  int fraction = -1;  // digits after the point, -1 without a point
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    buf[n++] = static_cast<char>(c);
+    c = in.get();
+  }
+  for (;;) {
+    uint8_t k = kClass[c + 1];
+    if (!kLineEndEnds) {
+      while (k == kLineEnd) {
+        c = in.get();
+        k = kClass[c + 1];
+      }
+    }
+    if (k != kTokenChar) break;
+    const unsigned d = static_cast<unsigned>(c) - '0';
+    if (d < 10) {
+      m = m * 10 + d;
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      simple = false;
+    }
+    if (n < kBuf) {
+      buf[n++] = static_cast<char>(c);
+    } else {
+      if (spill.empty()) spill.assign(buf, n);
+      spill.push_back(static_cast<char>(c));
+    }
+    c = in.get();
+  }
+  term = c;
+  if (simple && digits > 0 && digits <= 15) {
+    double v = static_cast<double>(m);
+    if (fraction > 0) v /= kPow10[fraction];
+    value = negative ? -v : v;
+  } else {
+    value = spill.empty() ? token_value(buf, n) : token_value(spill.data(), spill.size());
+  }
+  return true;
+}
+
+// Key of a KEYS data row matched against a stub variable's values: value
+// texts, or codes (texts for values without code) for CODES keys shown as
+// single labels.
+int32_t match_row_key(const Variable& v, const std::string& key) {
+  const bool by_code = v.keys == 2 && v.prestext == 1;
+  for (size_t j = 0; j < v.values.size(); ++j) {
+    const Value& val = v.values[j];
+    if ((by_code ? code_or_text(val) : val.text) == key) return static_cast<int32_t>(j);
+  }
+  return -1;
+}
+
+int32_t read_keyed(Table& t, InStream& in) {
+  const int32_t stubs = stub_count(t);
+  const int64_t row_len = t.variables[stubs - 1].stride;
+  double* cells = t.cells.data();
+  int32_t result = 0;
+  for (;;) {
+    // Nothing left but blanks: the data ends without its ";".
+    if (get_past_space(in) == kEof) break;
+    in.unget();
+    int64_t pos = 0;
+    bool end = false;
+    for (int32_t s = 0; s < stubs && result == 0; ++s) {
+      std::string key;
+      size_t cap = 256;
+      int r = read_quoted(in, key, cap);
+      if (r == kQuotedEmpty && key.back() == ';') {
+        end = true;
+        break;
+      }
+      int32_t idx = (r == kQuotedComma || r == kQuotedLineBreak) ? match_row_key(t.variables[s], key) : -1;
+      if (idx < 0) {
+        result = 121;
+        break;
+      }
+      pos += idx * t.variables[s].stride;
+    }
+    if (end || result != 0) break;
+    int term = 0;
+    for (int64_t k = 0; k < row_len; ++k) {
+      double v;
+      if (!read_token<true>(in, v, term)) {
+        term = kEof;
+        break;
+      }
+      cells[pos + k] = v;
+    }
+    if (term == ';' || term == kEof) break;
+  }
+  if (result != 0) return result;
+  for (auto& v : t.variables) v.keys = 0;
+  return 0;
+}
+
+}  // namespace
+
+int32_t read_dv_data(Table& t, InStream& in) {
+  try {
+    const bool keyed = !t.variables.empty() && t.variables[0].keys != 0 && has_stub(t);
+    if (keyed) {
+      if (static_cast<int64_t>(t.cells.size()) != compute_cell_count(t) && allocate_cells(t) != 0) return 801;
+      return read_keyed(t, in);
+    }
+    if (allocate_cells(t) != 0) return 201;
+    double* cells = t.cells.data();
+    const size_t n = t.cells.size();
+    int term;
+    for (size_t i = 0; i < n; ++i)
+      if (!read_token<false>(in, cells[i], term)) break;
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 200;
+  }
+}
+
+bool read_data_cell(InStream& in, double& value) {
+  int term;
+  return read_token<false>(in, value, term);
+}
+
+}  // namespace dv
