@@ -266,11 +266,10 @@ int32_t write_keys_form(InStream* in, OutStream& out, Table& t, int32_t header, 
       if (oem) key = ansi_to_oem(key);
       keys[k].push_back('"' + key + "\",");
     }
-    if (v.values.empty()) return 0;  // no rows at all
   }
 
   const int64_t row_len = heading_cell_count(t);
-  const int64_t rows = stub_cell_count(t);
+  const int64_t rows = stub_cell_count(t);  // 0 when a stub variable has no values: only ";" is written
   const int64_t avail = static_cast<int64_t>(t.cells.size());
   const auto cell = [&](int64_t i) { return i < avail ? t.cells[static_cast<size_t>(i)] : 0.0; };
   std::vector<size_t> pos(stubs, 0);
