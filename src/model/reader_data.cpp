@@ -59,9 +59,11 @@ double token_value(const char* s, size_t n) {
 // 15 digits, no exponent) are converted while they are read, exactly: the
 // digits form an integer below 2^53 and 10^k is exact, so one correctly
 // rounded division gives the same double as the full decimal conversion.
-// Everything else goes through token_value.
+// Everything else goes through token_value. Always inlined: in a file this
+// small the compiler would otherwise call it once per cell, about a tenth
+// more work for the whole read.
 template <bool kLineEndEnds>
-inline bool read_token(InStream& in, double& value, int& term) {
+[[gnu::always_inline]] inline bool read_token(InStream& in, double& value, int& term) {
   int c;
   do {
     c = in.get();
