@@ -637,7 +637,7 @@ class QueryRun {
     while (sc_.next_token()) {
       if (sc_.at("<dvquery step=")) break;
       if (sc_.at("<variable order=")) {
-        StepEnd end = variable_blocks(t, tv, aggregation, sel);
+        StepEnd end = variable_blocks(t, tv, sel);
         if (end.stop) return end;
       } else {
         num("<keepdescription", o_.keep_description) || num("<timeoption", o_.time_option) ||
@@ -661,8 +661,9 @@ class QueryRun {
   }
 
   // The <noofvar> variable blocks of a selection or aggregation step; the
-  // current token opens the first.
-  StepEnd variable_blocks(const Table& t, const TimeVariable& tv, bool aggregation,
+  // current token opens the first. A block with an <aggreg element is an
+  // aggregation block in either kind of step.
+  StepEnd variable_blocks(const Table& t, const TimeVariable& tv,
                           std::array<std::optional<std::string>, kSlots>& sel) {
     for (int32_t k = 1; k <= o_.noofvar; ++k) {
       const std::string prefix = "<variable order=\"" + std::to_string(k) + "\" name=";
@@ -671,7 +672,7 @@ class QueryRun {
       if (vi < 0) return stop_with(714);
       std::string s;
       BlockValues bv;
-      StepEnd end = value_list(t.variables[vi], aggregation, true, s, bv);
+      StepEnd end = value_list(t.variables[vi], true, s, bv);
       if (end.stop) return end;
       if (k == tv.position) apply_time_option(tv.values, bv, s);
       sc_.next_block_tag();  // the variable's closing tag
@@ -690,7 +691,7 @@ class QueryRun {
   // Reads a variable block from after its start tag to the end of its value
   // list, building the selection string `s`. `forms` allows "elimination",
   // "*" and aggregation blocks.
-  StepEnd value_list(const Variable& var, bool aggregation, bool forms, std::string& s, BlockValues& bv) {
+  StepEnd value_list(const Variable& var, bool forms, std::string& s, BlockValues& bv) {
     sc_.next_block_tag();
     if (sc_.at("<valuespecification")) {
       o_.by_code = sc_.content() == "code";
@@ -699,7 +700,7 @@ class QueryRun {
     }
     bool aggregated = false;
     std::string aggname;
-    if (forms && aggregation && sc_.at("<aggreg")) {
+    if (forms && sc_.at("<aggreg")) {
       aggregated = true;
       aggname = sc_.content();
       sc_.next_token();
@@ -770,7 +771,7 @@ class QueryRun {
         if (vi < 0) return stop_with(714);
         std::string s;
         BlockValues bv;
-        StepEnd end = value_list(t.variables[vi], false, false, s, bv);
+        StepEnd end = value_list(t.variables[vi], false, s, bv);
         if (end.stop) return end;
         if (vi < kSlots) sel[vi] = s;
       } else if (sc_.at("<operation")) {

@@ -1,0 +1,99 @@
+// XML query reader: the rules of variable blocks and value lists that hold
+// whichever function a step names, checked through recorded calls.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/xml_calls.h"
+#include "model/reader.h"
+#include "../test_files.h"
+
+using namespace dv;
+
+namespace {
+
+// Region and Sex in the stub, Time in the heading.
+const char* const kRulesTable =
+    "CHARSET=\"ANSI\";\n"
+    "MATRIX=\"T1\";\n"
+    "SUBJECT-CODE=\"AA\";\n"
+    "SUBJECT-AREA=\"Test\";\n"
+    "DECIMALS=0;\n"
+    "TITLE=\"Population\";\n"
+    "CONTENTS=\"Population\";\n"
+    "UNITS=\"number\";\n"
+    "STUB=\"Region\",\"Sex\";\n"
+    "HEADING=\"Time\";\n"
+    "VALUES(\"Region\")=\"North\",\"Middle\",\"South\";\n"
+    "VALUES(\"Sex\")=\"Men\",\"Women\";\n"
+    "VALUES(\"Time\")=\"2001\",\"2002\";\n"
+    "DATA=\n"
+    "1 2 3 4 5 6 7 8 9 10 11 12;\n";
+
+// An argument as text: "<null>" for an absent text, "#n" for an integer.
+std::string render(const XmlArg& a) {
+  switch (a.kind) {
+    case XmlArg::Kind::Text: return a.text;
+    case XmlArg::Kind::Absent: return "<null>";
+    case XmlArg::Kind::Int: return std::string("#").append(std::to_string(a.num));
+    case XmlArg::Kind::NoTable: return "<notable>";
+  }
+  return "?";
+}
+
+class XmlRulesTest : public ::testing::Test, protected test::ScratchDir {
+ protected:
+  XmlRulesTest() : ScratchDir("xml_rules") {}
+
+  void SetUp() override {
+    write("t.dv", kRulesTable);
+    reader_settings().requested_language.clear();
+    for (const char* name : {"selvalues", "aggvalues", "valueorder"}) {
+      std::string callee = name;
+      callees_[callee] = [this, callee](const XmlArgs& args) {
+        std::vector<std::string> texts{callee};
+        for (const XmlArg& a : args) texts.push_back(render(a));
+        calls_.push_back(texts);
+        return 0;
+      };
+    }
+  }
+
+  std::string step(int n, const std::string& function, const std::string& out) {
+    return "<dvquery step=\"" + std::to_string(n) + "\">\n<function>" + function + "</function>\n<infile>" +
+           path("t.dv") + "</infile>\n<outfile>" + path(out) + "</outfile>\n<errorfile>" + path("e.txt") +
+           "</errorfile>\n";
+  }
+
+  int32_t run(const std::string& query) {
+    write("q.xml", query);
+    return run_xml_query(path("q.xml"), callees_);
+  }
+
+  XmlCallees callees_;
+  std::vector<std::vector<std::string>> calls_;  // callee name, then its arguments
+};
+
+// An <aggreg element opens an aggregation block in a selection step too: the
+// block's values are taken unlooked-up and the blocks that follow are read in
+// step with the file.
+TEST_F(XmlRulesTest, AggregationBlockInASelectionStep) {
+  std::string q = step(1, "selection", "o.dv") +
+                  "<noofvar>2</noofvar>\n"
+                  "<variable order=\"1\" name=\"Region\">\n<aggreg>Parts</aggreg>\n<values>\n"
+                  "<value order=\"1\">n</value>\n<value order=\"2\">s</value>\n</values>\n</variable>\n"
+                  "<variable order=\"2\" name=\"Sex\">\n<values>\n"
+                  "<value order=\"1\">Women</value>\n</values>\n</variable>\n</dvquery>\n";
+  EXPECT_EQ(run(q), 0);
+  ASSERT_EQ(calls_.size(), 1u);
+  ASSERT_EQ(calls_[0].size(), 23u);
+  EXPECT_EQ(calls_[0][0], "selvalues");
+  EXPECT_EQ(calls_[0][4], "A;Parts;n,s");
+  EXPECT_EQ(calls_[0][5], "2");
+  EXPECT_EQ(calls_[0][6], "<null>");
+  EXPECT_EQ(read("e.txt"), "selection ended OK ");
+}
+
+}  // namespace
