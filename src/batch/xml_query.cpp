@@ -504,8 +504,7 @@ class QueryRun {
       case Fn::PivotAuto:
         return {in_arg(), out_arg(), A::integer(o_.pivot_option), unit, title};
       case Fn::ValueOrder:
-        return {in_arg(), out_arg(), A::of(value_count_ ? o_.value_order_list : std::string()),
-                A::of(o_.order_variable), unit, title};
+        return {in_arg(), out_arg(), A::of(o_.value_order_list), A::of(o_.order_variable), unit, title};
       case Fn::Decimals:
         return {in_arg(), out_arg(), A::of(o_.decimals)};
       case Fn::ChgTexts:

@@ -96,4 +96,23 @@ TEST_F(XmlRulesTest, AggregationBlockInASelectionStep) {
   EXPECT_EQ(read("e.txt"), "selection ended OK ");
 }
 
+// The value order list is an option like the others: a later value order
+// step without value elements passes the list of the step before.
+TEST_F(XmlRulesTest, ValueOrderListPersistsIntoLaterSteps) {
+  std::string q = step(1, "valueorder", "o1.dv") +
+                  "<variable name=\"Region\">\n<values>\n"
+                  "<value order=\"1\" order=\"3\">South</value>\n"
+                  "<value order=\"2\" order=\"1\">North</value>\n</values>\n</variable>\n</dvquery>\n" +
+                  step(2, "valueorder", "o2.dv") + "<variable name=\"Sex\">\n</variable>\n</dvquery>\n" +
+                  step(3, "valueorder", "o3.dv") +
+                  "<variable name=\"Sex\">\n<values>\n<value order=\"1\" order=\"2\">Women</value>\n"
+                  "</values>\n</variable>\n</dvquery>\n";
+  EXPECT_EQ(run(q), 0);
+  ASSERT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(calls_[0], (std::vector<std::string>{"valueorder", path("t.dv"), path("o1.dv"), "3,1", "Region", "", ""}));
+  EXPECT_EQ(calls_[1], (std::vector<std::string>{"valueorder", path("t.dv"), path("o2.dv"), "3,1", "Sex", "", ""}));
+  // A new list starts with the first value element of a step.
+  EXPECT_EQ(calls_[2][3], "2");
+}
+
 }  // namespace
