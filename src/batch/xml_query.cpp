@@ -365,6 +365,7 @@ class QueryRun {
   // Option tokens up to the next step's start tag.
   void read_options(Fn fn) {
     value_count_ = 0;
+    values_ended_ = false;
     constant_given_ = matchfile_given_ = false;
     while (sc_.next_token()) {
       if (sc_.at("<dvquery step=")) break;
@@ -394,7 +395,9 @@ class QueryRun {
       case Fn::ValueOrder:
         if (sc_.at("<variable name=")) {
           o_.order_variable = tag_name(sc_.token(), std::string_view("<variable name=").size());
-        } else if (sc_.at("<value order=")) {
+        } else if (sc_.at("</values")) {
+          values_ended_ = true;
+        } else if (sc_.at("<value order=") && !values_ended_) {
           // The order number is the value of the element's second attribute.
           if (value_count_++ == 0) o_.value_order_list.clear();
           if (value_count_ > 1) o_.value_order_list += ",";
@@ -810,6 +813,7 @@ class QueryRun {
   std::string function_, infile_, outfile_, errorfile_;
   // Reset per step.
   int32_t value_count_ = 0;
+  bool values_ended_ = false;  // the value order list has met </values
   bool constant_given_ = false, matchfile_given_ = false;
 };
 

@@ -115,4 +115,17 @@ TEST_F(XmlRulesTest, ValueOrderListPersistsIntoLaterSteps) {
   EXPECT_EQ(calls_[2][3], "2");
 }
 
+// Within a step the value list ends at </values>: a value element after it
+// adds nothing.
+TEST_F(XmlRulesTest, ValueOrderListEndsAtValuesEndTag) {
+  std::string q = step(1, "valueorder", "o1.dv") +
+                  "<variable name=\"Region\">\n<values>\n"
+                  "<value order=\"1\" order=\"3\">South</value>\n"
+                  "<value order=\"2\" order=\"1\">North</value>\n</values>\n"
+                  "<value order=\"3\" order=\"2\">Middle</value>\n</variable>\n</dvquery>\n";
+  EXPECT_EQ(run(q), 0);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0], (std::vector<std::string>{"valueorder", path("t.dv"), path("o1.dv"), "3,1", "Region", "", ""}));
+}
+
 }  // namespace
