@@ -103,7 +103,7 @@ Outcome run_common(IniRun& run) {
   int32_t no_of_var = read_num(run.q, key::NoOfVar);
   a.secrecy = read_num(run.q, key::Secrecy);
   a.descr = read_num(run.q, key::Descr);
-  if (no_of_var <= 0 && fn && fn->needs_variables) return {kNoVariables, true};
+  if (no_of_var == 0 && fn && fn->needs_variables) return {kNoVariables, true};
 
   int32_t time_option = read_num(run.q, key::TimeOpt);
   if (time_option > 3) time_option = 0;
