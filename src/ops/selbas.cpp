@@ -6,6 +6,7 @@
 #include <array>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/reader.h"
 #include "ops/combine.h"
@@ -35,10 +36,15 @@ struct Axis {
 // Input positions of the item's value texts; a text is matched to the first
 // value that has it, texts matching no value are passed over.
 std::vector<int32_t> chosen_positions(const Variable& v, const SelectionItem& item) {
+  // One index of the texts, so that choosing many values of a long variable
+  // stays linear.
+  std::unordered_map<std::string_view, int32_t> first_of;
+  first_of.reserve(v.values.size());
+  for (size_t i = 0; i < v.values.size(); ++i) first_of.emplace(v.values[i].text, static_cast<int32_t>(i));
   std::vector<int32_t> kept;
   for (const auto& text : item.values) {
-    int32_t pos = find_value(v, text);
-    if (pos >= 0) kept.push_back(pos);
+    auto it = first_of.find(text);
+    if (it != first_of.end()) kept.push_back(it->second);
   }
   return kept;
 }
