@@ -48,7 +48,13 @@ void* allocate_cell_memory(size_t bytes) {
   madvise(p, bytes, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
-  madvise(p, bytes, MADV_POPULATE_WRITE);  // best effort: older kernels refuse it
+  // Best effort (older kernels refuse it), and only for blocks well below the
+  // machine's memory: a block near its size is faulted in as it is filled.
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && page_size > 0 && bytes <= static_cast<size_t>(pages) / 4 * static_cast<size_t>(page_size)) {
+    madvise(p, bytes, MADV_POPULATE_WRITE);
+  }
 #endif
   return p;
 }
