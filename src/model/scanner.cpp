@@ -460,9 +460,11 @@ bool next_period(std::string_view scale, std::string_view time, std::string& nex
   if (time.size() != static_cast<size_t>(4 + period_digits) || !all_digits(time)) return false;
   int year = parse_int(time.substr(0, 4));
   int period = period_digits ? parse_int(time.substr(4)) : 0;
+  // Only the last period of the year goes on to period 1 of the next year;
+  // any other period number is followed by the number plus one.
   if (period_digits == 0) {
     ++year;
-  } else if (period < last_period) {
+  } else if (period != last_period) {
     ++period;
   } else {
     ++year;

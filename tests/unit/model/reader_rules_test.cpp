@@ -1,0 +1,81 @@
+// Reading rules checked one by one against hand-made DV texts: time list
+// successors and separators, ELIMINATION values, KEYS=, and data tokens that
+// are not decimal numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/reader.h"
+#include "model/scanner.h"
+#include "../test_files.h"
+
+namespace dv {
+namespace {
+
+using test::read_dv_text;
+
+// A 2 x 3 table with `extra` statements placed before VALUES of "year" (so a
+// TIMEVAL there may create the values when `year_values` is empty).
+std::string rules_table(const std::string& extra, const std::string& year_values = "\"2000\",\"2001\",\"2002\"",
+                        const std::string& data = "DATA=\n1 2 3\n4 5 6;\n") {
+  std::string s =
+      "CHARSET=\"ANSI\";\nMATRIX=\"M1\";\nSUBJECT-AREA=\"Area\";\nSUBJECT-CODE=\"AR\";\nTITLE=\"Title\";\n"
+      "CONTENTS=\"Cont\";\nUNITS=\"kr\";\nDECIMALS=1;\nSTUB=\"region\";\nHEADING=\"year\";\n"
+      "VALUES(\"region\")=\"North\",\"South\";\n";
+  if (!year_values.empty()) s += "VALUES(\"year\")=" + year_values + ";\n";
+  return s + extra + data;
+}
+
+class ReaderRules : public ::testing::Test {
+ protected:
+  void SetUp() override { reader_settings() = ReaderSettings{}; }
+  void TearDown() override { reader_settings() = ReaderSettings{}; }
+};
+
+// ---- time lists ----
+
+// A period digit other than the last of the year is followed by the next
+// number, whatever it is; only the last period of the year goes on to the
+// next year.
+TEST_F(ReaderRules, SuccessorAddsOneUnlessAtTheLastPeriodOfTheYear) {
+  struct Case {
+    const char* scale;
+    const char* time;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"H1", "19993", "19994"},   {"Q1", "19995", "19996"},   {"Q1", "19990", "19991"},
+      {"M1", "199913", "199914"}, {"W1", "199953", "199954"}, {"Q1", "19994", "20001"},
+  };
+  for (const auto& c : cases) {
+    std::string next;
+    ASSERT_TRUE(next_period(c.scale, c.time, next)) << c.scale << c.time;
+    EXPECT_EQ(next, c.next) << c.scale << c.time;
+  }
+}
+
+TEST_F(ReaderRules, TimevalConsecutivePeriodsFollowTheSuccessorRule) {
+  struct Case {
+    const char* values;
+    const char* timeval;
+    bool kept;
+  };
+  const Case cases[] = {
+      // 5 then 6: the number plus one.
+      {"\"2000Q5\",\"2000Q6\",\"2000Q7\"", "TLIST(Q1),\"20005\",\"20006\",\"20007\";", true},
+      // Period 1 of the next year only follows the fourth quarter.
+      {"\"2000Q5\",\"2001Q1\",\"2001Q2\"", "TLIST(Q1),\"20005\",\"20011\",\"20012\";", false},
+      {"\"2000M13\",\"2000M14\",\"2000M15\"", "TLIST(M1,\"200013\"-\"200015\");", true},
+  };
+  for (const auto& c : cases) {
+    Table t;
+    const std::string extra = std::string("TIMEVAL(\"year\")=") + c.timeval + "\n";
+    ASSERT_EQ(read_dv_text(rules_table(extra, c.values), t).code(), 0) << c.timeval;
+    EXPECT_EQ(t.variables[1].is_time, c.kept ? 1 : 0) << c.timeval;
+    EXPECT_EQ(t.time_list.size(), c.kept ? 3u : 0u) << c.timeval;
+  }
+}
+
+}  // namespace
+}  // namespace dv
