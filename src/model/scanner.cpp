@@ -495,14 +495,14 @@ int read_time_list(InStream& in, std::vector<TimeEntry>& out) {
   skip_blanks(in);
   int c = in.get();
   if (c == ')') {
-    // List form: "),", then the quoted time values up to ";".
+    // List form: "),", then the quoted time values separated by "," up to ";".
     skip_blanks(in);
     if (in.get() != ',') return kSyntaxError;
     for (;;) {
       std::string time;
       size_t cap = 257;
       int r = read_quoted(in, time, cap);
-      if (r != kQuotedSemicolon && r != kQuotedComma && r != kQuotedLineBreak) return kSyntaxError;
+      if (r != kQuotedSemicolon && r != kQuotedComma) return kSyntaxError;
       out.push_back({scale, std::move(time)});
       if (r == kQuotedSemicolon) return 0;
     }

@@ -77,5 +77,21 @@ TEST_F(ReaderRules, TimevalConsecutivePeriodsFollowTheSuccessorRule) {
   }
 }
 
+// The time values of the list form are separated by ","; a line end directly
+// after a time value does not separate them.
+TEST_F(ReaderRules, TimeListValuesAreSeparatedByCommas) {
+  reader_settings().charset_ansi = true;
+  InStream in;
+  in.open_memory("TLIST(A1),\"2000\"\n\"2001\";");
+  std::vector<TimeEntry> list;
+  EXPECT_EQ(read_time_list(in, list), kSyntaxError);
+
+  Table t;
+  const std::string extra = "TIMEVAL(\"year\")=TLIST(A1),\"2000\",\"2001\"\n\"2002\";\n";
+  ASSERT_EQ(read_dv_text(rules_table(extra), t).code(), 0);
+  EXPECT_EQ(t.variables[1].is_time, 0);
+  EXPECT_TRUE(t.time_list.empty());
+}
+
 }  // namespace
 }  // namespace dv
