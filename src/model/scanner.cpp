@@ -490,7 +490,7 @@ int read_time_list(InStream& in, std::vector<TimeEntry>& out) {
   for (int i = 0; i < 2; ++i) {
     int c = in.get();
     if (c == kEof) return kSyntaxError;
-    scale.push_back(static_cast<char>(upper_ascii(c)));
+    scale.push_back(static_cast<char>(c));  // as written: only the upper-case codes are known scales
   }
   skip_blanks(in);
   int c = in.get();

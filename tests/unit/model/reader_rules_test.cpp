@@ -93,5 +93,22 @@ TEST_F(ReaderRules, TimeListValuesAreSeparatedByCommas) {
   EXPECT_TRUE(t.time_list.empty());
 }
 
+// The scale code is kept as written: a lower-case code is none of the known
+// scales, so the time list is dropped.
+TEST_F(ReaderRules, TimeScaleIsKeptAsWritten) {
+  reader_settings().charset_ansi = true;
+  InStream in;
+  in.open_memory("TLIST(a1),\"2000\";");
+  std::vector<TimeEntry> list;
+  ASSERT_EQ(read_time_list(in, list), 0);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].scale, "a1");
+
+  Table t;
+  ASSERT_EQ(read_dv_text(rules_table("TIMEVAL(\"year\")=TLIST(a1),\"2000\",\"2001\",\"2002\";\n"), t).code(), 0);
+  EXPECT_EQ(t.variables[1].is_time, 0);
+  EXPECT_TRUE(t.time_list.empty());
+}
+
 }  // namespace
 }  // namespace dv
