@@ -152,8 +152,12 @@ void MetaReader::elimination() {
     return;
   }
   in_.unget();
+  // A quoted string names the value whatever follows it (after ")" the text
+  // carries the ")", as read_quoted leaves it).
   std::string text;
-  if (!read_key(text, kQuotedSemicolon)) return warn(115);
+  size_t cap = 257;
+  const int r = read_quoted(in_, text, cap);
+  if (r == kQuotedEmpty || r == kSyntaxError) return warn(115);
   int32_t idx = find_value(v, text);
   if (idx < 0) return warn(140);
   v.elimination_value = idx;

@@ -110,5 +110,26 @@ TEST_F(ReaderRules, TimeScaleIsKeptAsWritten) {
   EXPECT_TRUE(t.time_list.empty());
 }
 
+// ---- ELIMINATION ----
+
+// A quoted value names the elimination value whatever follows the closing
+// quote.
+TEST_F(ReaderRules, EliminationQuotedValueFollowedByAnySeparator) {
+  const char* statements[] = {
+      "ELIMINATION(\"region\")=\"South\";\n",
+      "ELIMINATION(\"region\")=\"South\"\n;\n",
+      "ELIMINATION(\"region\")=\"South\",;\n",
+  };
+  for (const char* s : statements) {
+    Table t;
+    ASSERT_EQ(read_dv_text(rules_table(s), t).code(), 0) << s;
+    EXPECT_EQ(t.variables[0].elimination_value, 1) << s;
+    EXPECT_EQ(t.variables[0].elimination_yes, 0) << s;
+  }
+  // ")" is kept with the text, which then names no value.
+  Table t;
+  EXPECT_EQ(read_dv_text(rules_table("ELIMINATION(\"region\")=\"South\");\n"), t).meta, 140);
+}
+
 }  // namespace
 }  // namespace dv
