@@ -118,7 +118,7 @@ int MetaReader::number_statement(int keyword) {
 }
 
 int MetaReader::keys_table() {
-  if (upper_ascii(get_past_space(in_)) != 'N') return 121;
+  if (upper_ascii(get_past_blanks(in_)) != 'N') return 121;  // the first non-blank character
   keys_no_ = true;
   return 0;
 }

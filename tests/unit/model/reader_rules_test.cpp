@@ -131,5 +131,26 @@ TEST_F(ReaderRules, EliminationQuotedValueFollowedByAnySeparator) {
   EXPECT_EQ(read_dv_text(rules_table("ELIMINATION(\"region\")=\"South\");\n"), t).meta, 140);
 }
 
+// ---- KEYS= ----
+
+// The first non-blank character must be N: a TAB or a line end is not a blank.
+TEST_F(ReaderRules, KeysNoIsTheFirstNonBlankCharacter) {
+  struct Case {
+    const char* statement;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"KEYS=NO;\n", 0},
+      {"KEYS=  no;\n", 0},
+      {"KEYS=\tNO;\n", 121},
+      {"KEYS=\nNO;\n", 121},
+      {"KEYS=YES;\n", 121},
+  };
+  for (const auto& c : cases) {
+    Table t;
+    EXPECT_EQ(read_dv_text(rules_table(c.statement), t, false).meta, c.code) << c.statement;
+  }
+}
+
 }  // namespace
 }  // namespace dv
