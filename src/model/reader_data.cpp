@@ -39,7 +39,13 @@ constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // Cell value of a data token that is not a plain decimal: a quoted symbol
 // (quotes at both ends removed) or a number by the full decimal conversion.
 double token_value(const char* s, size_t n) {
-  if (s[0] != '"') return parse_number(std::string_view(s, n));
+  if (s[0] != '"') {
+    // A decimal number starts with a digit or a point after its sign; the
+    // conversion would also take "inf" and "nan", which are text here.
+    const size_t i = s[0] == '+' || s[0] == '-' ? 1 : 0;
+    if (i == n || ((s[i] < '0' || s[i] > '9') && s[i] != '.')) return 0.0;
+    return parse_number(std::string_view(s, n));
+  }
   if (n < 3) return 0.0;
   const char* p = s + 1;
   const size_t m = n - 2;

@@ -3,6 +3,7 @@
 // are not decimal numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,22 @@ TEST_F(ReaderRules, KeysNoIsTheFirstNonBlankCharacter) {
     Table t;
     EXPECT_EQ(read_dv_text(rules_table(c.statement), t, false).meta, c.code) << c.statement;
   }
+}
+
+// ---- data tokens ----
+
+// Data tokens are decimal numbers: text that only reads as infinity or "not a
+// number" is not a number and gives 0, like any other text.
+TEST_F(ReaderRules, DataTokensThatAreNotDecimalNumbersGiveZero) {
+  Table t;
+  const std::string text = rules_table("", "\"2000\",\"2001\",\"2002\"", "DATA=\ninf -INF nan \nInfinity +nan(1) 2e1;\n");
+  ASSERT_EQ(read_dv_text(text, t).code(), 0);
+  ASSERT_EQ(t.cells.size(), 6u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_FALSE(std::isnan(t.cells[i])) << i;
+    EXPECT_EQ(t.cells[i], 0.0) << i;
+  }
+  EXPECT_EQ(t.cells[5], 20.0);
 }
 
 }  // namespace
