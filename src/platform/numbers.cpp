@@ -18,8 +18,10 @@ double parse_number(std::string_view s) {
     negative = s[i] == '-';
     ++i;
   }
-  // A second sign is not a number ("+-1" gives 0, as strtod gives).
-  if (i >= s.size() || s[i] == '+' || s[i] == '-') return 0.0;
+  // Only decimal text is a number: a second sign ("+-1"), "inf", "nan" or a
+  // hexadecimal form all give 0.
+  if (i >= s.size() || !((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) return 0.0;
+  if (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) return 0.0;
   double v = 0.0;
   const char* b = s.data() + i;
   const char* e = s.data() + s.size();

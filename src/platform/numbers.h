@@ -10,8 +10,9 @@
 namespace dv {
 
 // Value of the longest prefix of `s` that is a decimal number (optional sign,
-// digits, fraction, exponent); 0 when no prefix is a number. Leading blanks
-// are skipped as strtod does. Overflow gives +-HUGE_VAL.
+// digits, fraction, exponent); 0 when no prefix is a number (also for "inf",
+// "nan" and hexadecimal text). Leading blanks are skipped as strtod does.
+// Overflow gives +-HUGE_VAL.
 double parse_number(std::string_view s);
 
 // Integer conversion as atoi: optional blanks and sign, digits up to the

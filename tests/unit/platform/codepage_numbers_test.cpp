@@ -46,6 +46,9 @@ TEST(Numbers, ParseLikeTheCLibrary) {
     EXPECT_EQ(parse_number(c.text), c.want) << c.text;
     EXPECT_EQ(parse_number(c.text), std::strtod(c.text, nullptr)) << c.text;
   }
+  // Only decimal text: the C library would also read these, a cell must not.
+  for (const char* text : {"inf", "-INF", "nan", "infinity", "0x10", "+nan(1)"}) EXPECT_EQ(parse_number(text), 0.0) << text;
+  EXPECT_EQ(parse_number("0.5x10"), 0.5);
 }
 
 TEST(Numbers, IntLikeAtoi) {
