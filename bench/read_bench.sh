@@ -12,6 +12,7 @@
 # Prints MB/s of input for both and the ratio reader / wc -w, for wall and CPU time,
 # and the speed of the data tokens alone (BM_DataTokens: no file, no cell block).
 set -euo pipefail
+. "$(dirname "$0")/ratio.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -70,15 +71,5 @@ else
   done
 fi
 
-# Wall time and CPU time (user + system); on a busy machine the CPU ratio is
-# the steadier one.
-awk -F, -v bytes="$bytes" '
-  NR == 2 { wc = $2; wc_cpu = $5 + $6 }
-  NR == 3 { rd = $2; rd_cpu = $5 + $6 }
-  END {
-    mb = bytes / 1e6
-    printf "wc -w:  %.3f s wall (%4.0f MB/s)  %.3f s CPU (%4.0f MB/s)\n", wc, mb / wc, wc_cpu, mb / wc_cpu
-    printf "reader: %.3f s wall (%4.0f MB/s)  %.3f s CPU (%4.0f MB/s)\n", rd, mb / rd, rd_cpu, mb / rd_cpu
-    printf "reader / wc -w: %.2f x wall, %.2f x CPU\n", rd / wc, rd_cpu / wc_cpu
-  }' "$work/times.csv"
+print_ratio "reader" "$work/times.csv" "$bytes"
 "$bench" --benchmark_filter=BM_DataTokens --benchmark_min_time=1 2>/dev/null | awk '/BM_DataTokens/ { print "data tokens alone: " $NF }'

@@ -15,6 +15,7 @@
 # bytes per second for the write) and the ratio of round trip to wc -w, each
 # for wall time and for CPU time.
 set -euo pipefail
+. "$(dirname "$0")/ratio.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -39,15 +40,4 @@ hyperfine --warmup 1 --runs 5 --export-csv times.csv \
   "wc -w in.dv" \
   "$bench --roundtrip in.dv out.dv" >/dev/null
 
-# times.csv: command,mean,stddev,median,user,system,min,max. Wall time and
-# CPU time (user + system) are both shown; on a busy machine the CPU ratio is
-# the steadier one.
-awk -F, -v bytes="$bytes" '
-  NR == 2 { wc = $2; wc_cpu = $5 + $6 }
-  NR == 3 { rt = $2; rt_cpu = $5 + $6 }
-  END {
-    mb = bytes / 1e6
-    printf "wc -w:      %.3f s wall (%4.0f MB/s)  %.3f s CPU (%4.0f MB/s)\n", wc, mb / wc, wc_cpu, mb / wc_cpu
-    printf "round trip: %.3f s wall (%4.0f MB/s)  %.3f s CPU (%4.0f MB/s)\n", rt, mb / rt, rt_cpu, mb / rt_cpu
-    printf "round trip / wc -w: %.2f x wall, %.2f x CPU\n", rt / wc, rt_cpu / wc_cpu
-  }' times.csv
+print_ratio "round trip" times.csv "$bytes"
