@@ -127,6 +127,46 @@ template <bool kLineEndEnds>
   return true;
 }
 
+// The common case of the plain form, straight from the stream's buffer: the
+// separators before the token, a plain decimal token (sign, digits, one
+// point, at most 15 digits) and the separator after it all lie in the
+// buffer. Converted as read_token converts it, and the separator after it is
+// consumed as read_token consumes it. Anything else (a line end or CR near the
+// token, a symbol, an exponent, the end of the buffer) returns false without
+// consuming anything, and read_token takes the token.
+[[gnu::always_inline]] inline bool read_plain_decimal(InStream& in, double& value) {
+  const unsigned char* p = in.buffer_pos();
+  const unsigned char* const e = in.buffer_end();
+  while (p < e && kClass[*p + 1] != kTokenChar) ++p;
+  if (p == e) return false;
+  bool negative = false;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    ++p;
+  }
+  uint64_t m = 0;
+  int digits = 0;
+  int fraction = -1;
+  for (; p < e; ++p) {
+    const unsigned d = static_cast<unsigned>(*p) - '0';
+    if (d < 10) {
+      m = m * 10 + d;
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if (*p == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      break;
+    }
+  }
+  if (p == e || kClass[*p + 1] != kSeparator || *p == '\r' || digits == 0 || digits > 15) return false;
+  double v = static_cast<double>(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  value = negative ? -v : v;
+  in.skip_to(p + 1);
+  return true;
+}
+
 // Key of a KEYS data row matched against a stub variable's values: value
 // texts, or codes (texts for values without code) for CODES keys shown as
 // single labels.
@@ -196,7 +236,7 @@ int32_t read_dv_data(Table& t, InStream& in) {
     const size_t n = t.cells.size();
     int term;
     for (size_t i = 0; i < n; ++i)
-      if (!read_token<false>(in, cells[i], term)) break;
+      if (!read_plain_decimal(in, cells[i]) && !read_token<false>(in, cells[i], term)) break;
     return 0;
   } catch (const std::bad_alloc&) {
     return 200;

@@ -55,6 +55,13 @@ class InStream {
   // back is guaranteed after each get().
   void unget() { --pos_; }
 
+  // Raw view of the bytes buffered after the current position, for scanners
+  // that take CR LF into account themselves. skip_to(p) consumes up to p,
+  // which must lie in [buffer_pos(), buffer_end()].
+  const unsigned char* buffer_pos() const { return pos_; }
+  const unsigned char* buffer_end() const { return end_; }
+  void skip_to(const unsigned char* p) { pos_ = p; }
+
   // Bytes consumed so far from the start of the input (CR LF counts two).
   uint64_t offset() const { return consumed_before_ + static_cast<uint64_t>(pos_ - buf_start()); }
 
