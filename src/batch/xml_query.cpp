@@ -62,7 +62,7 @@ struct Options {
   int32_t keep_description = 0;
   int32_t time_option = 0;
   int32_t noofvar = 0;
-  bool by_code = false;  // value specification "code"
+  bool by_code = false;  // values matched by their codes (the block said "code")
   std::string classcat;
   int32_t operation = 0;
   bool operation_given = false;
