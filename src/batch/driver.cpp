@@ -1,5 +1,7 @@
 #include "batch/driver.h"
 
+#include <cstdio>
+#include <new>
 #include <string>
 
 #include "batch/ini_query.h"
@@ -27,8 +29,18 @@ int exit_status(int32_t code) {
 int run_dvbatch(int argc, char** argv) {
   if (argc < 2 || argv[1] == nullptr) return exit_status(kQueryMissing);
   std::string path = argv[1];
-  if (path.size() > kQueryPathMax) path.resize(kQueryPathMax);
-  int32_t code = is_xml_query(path) ? run_xml_query(path) : run_ini_query(path);
+  if (path.size() > kQueryPathMax) {
+    // Cut to the limit it would name another file.
+    std::fprintf(stderr, "dvbatch: the query path is longer than %zu characters\n", kQueryPathMax);
+    return exit_status(kQueryPathTooLong);
+  }
+  int32_t code;
+  try {
+    code = is_xml_query(path) ? run_xml_query(path) : run_ini_query(path);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "dvbatch: out of memory\n");
+    code = kDriverOutOfMemory;
+  }
   return exit_status(code);
 }
 

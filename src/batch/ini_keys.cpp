@@ -21,15 +21,6 @@ int32_t read_num(const ProfileFile& q, const KeySpec& k) {
 
 bool has_key(const ProfileFile& q, const KeySpec& k) { return q.has(k.section, k.key); }
 
-bool equal_no_case(const std::string& a, const char* b) {
-  std::string_view bv(b);
-  if (a.size() != bv.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ansi_upper(a[i]) != ansi_upper(bv[i])) return false;
-  }
-  return true;
-}
-
 namespace {
 
 // Joins texts with ";" into at most `max` characters.
@@ -109,7 +100,7 @@ std::string selection_string(const ProfileFile& q, int32_t var) {
   for (int32_t j = 1;; ++j) {
     std::string v = q.get_string(section, value_key(j), "", kSelectionValueMax + 1);
     if (v.empty()) break;
-    if (equal_no_case(v, "ELIM")) continue;
+    if (ansi_iequals(v, "ELIM")) continue;
     if (!append_entry(s, v, j == 1)) break;
   }
   return s;
@@ -166,7 +157,7 @@ int32_t read_calc_options(const ProfileFile& q, CalcOptions& out) {
   if (!has_key(q, key::InclExclCalc)) return kNoInclExcl;
   std::string incl = read_text(q, key::InclExclCalc);
   out.constant = read_text(q, key::Constant);
-  if (!has_key(q, key::Newvalue) && equal_no_case(incl, "m")) return kNoNewvalue;
+  if (!has_key(q, key::Newvalue) && ansi_iequals(incl, "m")) return kNoNewvalue;
   out.newvalue = read_text(q, key::Newvalue);
   for (char& ch : incl) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');

@@ -1,16 +1,20 @@
+// The INI driver: reads the keys every function shares, finds the function in
+// the registry, runs the common part of selection, aggregation and
+// calculation where the function needs it, calls it and writes the record.
 #include "batch/ini_query.h"
 
 #include <cstdio>
+#include <new>
 
+#include "batch/registry.h"
 #include "batch/result_record.h"
-#include "batch/split_times.h"
 #include "model/reader.h"
-#include "ops/selection.h"
+#include "platform/codepage.h"
 #include "platform/textio.h"
 
 namespace dv {
 
-int32_t find_time_variable(const std::string& infile, TimeVariable& tv) {
+int32_t read_time_variable(const std::string& infile, TimeVariable& tv) {
   tv = TimeVariable{};
   InStream in;
   if (!in.open(infile)) return kInputUnreadable;
@@ -23,116 +27,91 @@ int32_t find_time_variable(const std::string& infile, TimeVariable& tv) {
 
 namespace {
 
-// What one INI run has read and decided.
-struct IniRun {
-  std::string path;
-  ProfileFile q;
-  std::string infile, outfile, errorfile, textfile, function;
-  std::string title_words;
-
-  explicit IniRun(const std::string& p) : path(p), q(p) {}
-  bool has_errorfile() const { return !errorfile.empty(); }
-  // Writes a record when the query names an error file.
-  void record(const std::string& function_name, int32_t code) const {
-    if (!has_errorfile()) return;
-    if (!write_result_record(errorfile, function_name, code)) {
-      std::fprintf(stderr, "dvbatch: cannot write the result record to %s\n", errorfile.c_str());
-    }
+void record(const IniQuery& run, const std::string& function_name, int32_t code) {
+  if (run.errorfile.empty()) return;
+  if (!write_result_record(run.errorfile, function_name, code)) {
+    std::fprintf(stderr, "dvbatch: cannot write the result record to %s\n", run.errorfile.c_str());
   }
-};
+}
 
-// Outcome of one function: its result code and whether a result record is due.
+// Outcome of the function part of a run: its result code and whether a
+// result record is due.
 struct Outcome {
   int32_t code = 0;
   bool record = true;
 };
 
-// ---- named functions, tested in this order --------------------------------
-
-Outcome run_split(IniRun& run) { return {splittimes(run.path.c_str()), true}; }
-
-struct NamedFunction {
-  const char* name;
-  Outcome (*run)(IniRun&);
-};
-
-constexpr NamedFunction kNamedFunctions[] = {
-    {"splitquarters", run_split},
-    {"splitmonths", run_split},
-};
-
-// ---- selection, aggregation and calculation --------------------------------
-
-struct CommonArgs {
-  int32_t secrecy = 0;
-  int32_t descr = 0;
-  SelectionStrings strings;
-  const char* sel(int32_t i) const { return strings[i] ? strings[i]->c_str() : nullptr; }
-};
-
-Outcome call_selvalues(IniRun& run, const CommonArgs& a) {
-  std::string dvlang = read_text(run.q, key::Dvlang);
-  int32_t code = selvalues(run.infile.c_str(), run.outfile.c_str(), run.title_words.c_str(), a.sel(0), a.sel(1),
-                           a.sel(2), a.sel(3), a.sel(4), a.sel(5), a.sel(6), a.sel(7), a.sel(8), a.sel(9),
-                           a.sel(10), a.sel(11), a.sel(12), a.sel(13), a.sel(14), a.sel(15), a.secrecy,
-                           dvlang.c_str(), a.descr);
-  return {code, true};
-}
-
-struct CommonFunction {
-  const char* name;
-  bool needs_variables;  // NoOfVar 0 is refused with 705
-  Outcome (*call)(IniRun&, const CommonArgs&);
-};
-
-constexpr CommonFunction kCommonFunctions[] = {
-    {"selvalues", true, call_selvalues},
-};
-
-// Reads the variables' selection strings and calls the function; a name that
-// is no function of this group reads the same keys and calls nothing.
-Outcome run_common(IniRun& run) {
-  const CommonFunction* fn = nullptr;
-  for (const CommonFunction& c : kCommonFunctions) {
-    if (equal_no_case(run.function, c.name)) {
-      fn = &c;
-      break;
-    }
-  }
-  CommonArgs a;
-  int32_t no_of_var = read_num(run.q, key::NoOfVar);
+// The common part: NoOfVar, Secrecy and Descr, the time option and the
+// selection strings. `fn` is null for a name that matches no entry, which
+// reads the same keys and calls nothing. Returns false with `out` set when the
+// run ends here.
+bool run_common_part(IniQuery& run, const FunctionEntry* fn, Outcome& out) {
+  CommonArgs& a = run.common;
+  a.no_of_var = read_num(run.q, key::NoOfVar);
   a.secrecy = read_num(run.q, key::Secrecy);
   a.descr = read_num(run.q, key::Descr);
-  if (no_of_var == 0 && fn && fn->needs_variables) return {kNoVariables, true};
-
+  if (a.no_of_var == 0 && fn && fn->needs_variables) {
+    out = {kNoVariables, true};
+    return false;
+  }
   int32_t time_option = read_num(run.q, key::TimeOpt);
   if (time_option > 3) time_option = 0;
   TimeVariable tv;
   if (time_option >= 1 && time_option <= 3) {
-    int32_t code = find_time_variable(run.infile, tv);
+    int32_t code = read_time_variable(run.infile, tv);
     if (code == kInputUnreadable) {
       // The run ends here; the record says so, so that an earlier run's
       // success record does not stand for this failed one.
-      run.record(run.function, code);
-      return {code, false};
+      record(run, run.function, code);
+      out = {code, false};
+      return false;
     }
     if (code != 0) {
-      run.record("metain", code);
-      return {code, false};
+      record(run, "metain", code);
+      out = {code, false};
+      return false;
     }
     if (tv.position == 0) time_option = 0;
   }
-  a.strings = selection_strings(run.q, no_of_var, time_option, tv);
-  if (!fn) return {0, false};
-  return fn->call(run, a);
+  a.strings = selection_strings(run.q, a.no_of_var, time_option, tv);
+  return true;
+}
+
+// Runs the function the query names (an entry of the registry, or the common
+// part for a name that matches none).
+Outcome run_function(IniQuery& run, const Callees& callees) {
+  const FunctionEntry* fn = find_ini_function(run.function);
+  if (!fn || fn->ini_common) {
+    Outcome out;
+    if (!run_common_part(run, fn, out)) return out;
+    if (!fn) return {0, false};
+  }
+  CallArgs args;
+  IniGather g = fn->ini_args(run, args);
+  if (g.code > 0) return {g.code, true};
+  if (!g.call) return {0, false};
+  auto callee = callees.find(fn->callee);
+  if (callee == callees.end()) return {0, false};  // not built: like a name that matches no entry
+  return {callee->second(args), true};
+}
+
+// True when the error file names the input or the output: a record written
+// there would replace one of the tables.
+bool errorfile_is_a_table(const IniQuery& run) {
+  if (run.errorfile.empty()) return false;
+  return same_file(run.errorfile, run.infile) || same_file(run.errorfile, run.outfile);
 }
 
 }  // namespace
 
-int32_t run_ini_query(const std::string& path) {
-  IniRun run(path);
+int32_t run_ini_query(const std::string& path, const Callees& callees) {
+  IniQuery run(path);
+  if (run.q.too_large()) {
+    std::fprintf(stderr, "dvbatch: %s is larger than a query file can be\n", path.c_str());
+    return kQueryTooLarge;
+  }
   int32_t code = 0;
-  bool record = false;
+  bool write_record = false;
 
   run.infile = read_text(run.q, key::Infile);
   run.outfile = read_text(run.q, key::Outfile);
@@ -145,6 +124,11 @@ int32_t run_ini_query(const std::string& path) {
     // Same name without regard to case, or the same file under another name
     // or through a link: writing the output would destroy the input.
     code = kSameInOut;
+  } else if (errorfile_is_a_table(run)) {
+    std::fprintf(stderr, "dvbatch: the error file %s is the input or the output; nothing is run\n",
+                 run.errorfile.c_str());
+    run.errorfile.clear();  // no record may go there
+    code = kSameInOut;
   } else {
     run.textfile = read_text(run.q, key::Textfile);
     run.function = read_text(run.q, key::Function);
@@ -152,22 +136,22 @@ int32_t run_ini_query(const std::string& path) {
       code = kFunctionMissing;
     } else {
       run.title_words = title_words(run.q);
-      const NamedFunction* named = nullptr;
-      for (const NamedFunction& f : kNamedFunctions) {
-        if (equal_no_case(run.function, f.name)) {
-          named = &f;
-          break;
-        }
+      try {
+        Outcome out = run_function(run, callees);
+        code = out.code;
+        write_record = out.record;
+      } catch (const std::bad_alloc&) {
+        code = kDriverOutOfMemory;
+        write_record = true;
       }
-      Outcome out = named ? named->run(run) : run_common(run);
-      code = out.code;
-      record = out.record;
     }
   }
 
-  if (record) run.record(run.function, code);
-  if (code > 700 && run.has_errorfile()) run.record("check", code);
+  if (write_record) record(run, run.function, code);
+  if (code > 700 && !run.errorfile.empty()) record(run, "check", code);
   return code;
 }
+
+int32_t run_ini_query(const std::string& path) { return run_ini_query(path, builtin_callees()); }
 
 }  // namespace dv

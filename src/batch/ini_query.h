@@ -13,23 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "batch/calls.h"
+#include "batch/driver_codes.h"
 #include "model/table.h"
 #include "platform/profile.h"
 
 namespace dv {
-
-// Result codes of the driver itself (the callees add their own).
-inline constexpr int32_t kQueryMissing = 701;      // no query file on the command line
-inline constexpr int32_t kInfileMissing = 702;     // Infile missing or empty
-inline constexpr int32_t kOutfileMissing = 703;    // Outfile missing or empty
-inline constexpr int32_t kFunctionMissing = 704;   // Function missing or empty
-inline constexpr int32_t kNoVariables = 705;       // selvalues/aggvalues with NoOfVar missing or 0
-inline constexpr int32_t kNoOperation = 706;       // calcvalues without Operation
-inline constexpr int32_t kNoInclExcl = 707;        // calcvalues without InclExcl
-inline constexpr int32_t kNoNewvalue = 708;        // calcvalues without Newvalue while InclExcl is "m"
-inline constexpr int32_t kOrderMissing = 711;      // calcvalues with Operation 12 or 14 and Order 0
-inline constexpr int32_t kSameInOut = 713;         // Infile and Outfile name the same file
-inline constexpr int32_t kInputUnreadable = 400;   // Infile cannot be opened for the time option
 
 // One key of the query format: where it stands, how many characters are kept
 // (0: the text is converted to an integer) and its default text.
@@ -131,9 +120,6 @@ inline constexpr size_t kSelectionStringMax = 59999;
 // Selection strings passed to a function; later variables are not passed.
 inline constexpr int32_t kSelectionSlots = 16;
 
-// Function names and "ELIM" compare without regard to case.
-bool equal_no_case(const std::string& a, const char* b);
-
 // Text of a key, cut to its size, or its default when missing.
 std::string read_text(const ProfileFile& q, const KeySpec& k);
 // Integer of a numeric key: its text (or default text) converted up to the first non-digit.
@@ -159,7 +145,7 @@ struct TimeVariable {
 TimeVariable time_variable_of(const Table& t);
 // Reads `infile` with the DV reader and finds its time variable. Returns 0,
 // 400 when the file cannot be opened, or the reader's code.
-int32_t find_time_variable(const std::string& infile, TimeVariable& tv);
+int32_t read_time_variable(const std::string& infile, TimeVariable& tv);
 
 // Selection string of variable `var` (section "Var<var>") from its Value keys:
 // the entries joined with "," ("ELIM" entries add nothing).
@@ -186,8 +172,31 @@ struct CalcOptions {
 // Reads and checks them: 0, or 706, 707, 708 or 711.
 int32_t read_calc_options(const ProfileFile& q, CalcOptions& out);
 
+// The selection strings and options that the common part of selection,
+// aggregation and calculation reads before the function's own keys.
+struct CommonArgs {
+  int32_t no_of_var = 0;
+  int32_t secrecy = 0;
+  int32_t descr = 0;
+  SelectionStrings strings;
+};
+
+// What one INI run has read: the query file and the values the driver reads
+// for every function.
+struct IniQuery {
+  std::string path;
+  ProfileFile q;
+  std::string infile, outfile, errorfile, textfile, function;
+  std::string title_words;
+  CommonArgs common;  // filled before a common-part function gathers its arguments
+
+  explicit IniQuery(const std::string& p) : path(p), q(p) {}
+};
+
 // Runs the INI query file at `path`: reads its keys, calls its function,
 // writes the result record. Returns the run's result code.
 int32_t run_ini_query(const std::string& path);
+// The same with the given callees in place of the built-in ones.
+int32_t run_ini_query(const std::string& path, const Callees& callees);
 
 }  // namespace dv

@@ -8,7 +8,7 @@
 #include "model/table.h"
 #include "model/writer.h"
 #include "ops/operation.h"
-#include "ops/output_file.h"
+#include "platform/pending_output.h"
 #include "ops/title.h"
 #include "platform/numbers.h"
 #include "platform/textio.h"

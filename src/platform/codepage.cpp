@@ -123,6 +123,14 @@ std::string oem_to_ansi(const std::string& s) { return map_bytes(s, tables().oem
 std::string ansi_to_oem(const std::string& s) { return map_bytes(s, tables().ansi_to_oem); }
 std::string ansi_upper(const std::string& s) { return map_bytes(s, tables().upper); }
 
+bool ansi_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (ansi_upper(a[i]) != ansi_upper(b[i])) return false;
+  }
+  return true;
+}
+
 std::string ansi_to_utf8(const std::string& s) {
   std::string out;
   out.reserve(s.size());

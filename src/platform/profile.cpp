@@ -83,7 +83,7 @@ std::string_view key_of(std::string_view line, bool& has_value, std::string_view
 
 ProfileFile::ProfileFile(const std::string& path) {
   std::string data;
-  if (!read_file(path, data)) return;
+  if (!read_file_bounded(path, kMaxFileSize, data, too_large_)) return;
   loaded_ = true;
   // Lines before the first section header belong to a nameless section.
   sections_.push_back(Section{});

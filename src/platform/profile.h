@@ -19,7 +19,12 @@ class ProfileFile {
   // Loads the file; a file that cannot be read behaves as an empty profile.
   explicit ProfileFile(const std::string& path);
 
+  // Largest profile file read; a larger one (or an endless stream) is refused
+  // whole and behaves as an empty profile, with too_large() true.
+  static constexpr size_t kMaxFileSize = size_t{16} << 20;
+
   bool loaded() const { return loaded_; }
+  bool too_large() const { return too_large_; }
   // Value of `key` in `section`, or `def` when missing; at most size-1 characters.
   std::string get_string(const std::string& section, const std::string& key, const std::string& def,
                          size_t size) const;
@@ -41,6 +46,7 @@ class ProfileFile {
   const Entry* find(const std::string& section, const std::string& key) const;
 
   bool loaded_ = false;
+  bool too_large_ = false;
   std::vector<Section> sections_;
 };
 

@@ -18,6 +18,13 @@ bool InStream::open(const std::string& path) {
   close();
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) return false;
+  // A folder opens on this system but reads nothing: it is no file to read.
+  struct stat st {};
+  if (::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
   storage_.reset(new unsigned char[kInBufSize + 1]);
   data_ = storage_.get();
   data_[0] = 0;
@@ -139,6 +146,26 @@ bool OutStream::close() {
   file_ = nullptr;
   target_ = nullptr;
   return ok_;
+}
+
+bool read_file_bounded(const std::string& path, size_t max, std::string& out, bool& too_large) {
+  out.clear();
+  too_large = false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buf[1 << 16];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (out.size() + n > max) {
+      too_large = true;
+      out.clear();
+      out.shrink_to_fit();
+      break;
+    }
+    out.append(buf, n);
+  }
+  std::fclose(f);
+  return !too_large;
 }
 
 bool read_file(const std::string& path, std::string& out) {

@@ -136,6 +136,10 @@ class OutStream {
 
 // Reads a whole file into a string (binary). Returns false when it cannot be read.
 bool read_file(const std::string& path, std::string& out);
+// Reads at most `max` bytes of the file at `path` into `out`. False when it
+// cannot be opened, or when it holds more than `max` bytes (`too_large` set,
+// `out` left empty).
+bool read_file_bounded(const std::string& path, size_t max, std::string& out, bool& too_large);
 
 // True when two paths name the same existing file (same device and inode),
 // or are the same text without regard to case.

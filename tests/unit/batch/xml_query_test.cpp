@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/xml_calls.h"
+#include "batch/calls.h"
 #include "batch/xml_query.h"
 #include "batch/xml_scanner.h"
 #include "model/reader.h"
@@ -29,12 +29,12 @@ struct Call {
   std::vector<std::string> args;
 };
 
-std::string render(const XmlArg& a) {
+std::string render(const CallArg& a) {
   switch (a.kind) {
-    case XmlArg::Kind::Text: return a.text;
-    case XmlArg::Kind::Absent: return "<null>";
-    case XmlArg::Kind::Int: return "#" + std::to_string(a.num);
-    case XmlArg::Kind::NoTable: return "<notable>";
+    case CallArg::Kind::Text: return a.text;
+    case CallArg::Kind::Absent: return "<null>";
+    case CallArg::Kind::Int: return "#" + std::to_string(a.num);
+    case CallArg::Kind::NoTable: return "<notable>";
   }
   return "?";
 }
@@ -89,9 +89,9 @@ class XmlQueryTest : public ::testing::Test, protected dv::test::ScratchDir {
     write("t.dv", kTable);
     for (const char* name : kAllCallees) {
       std::string callee = name;
-      callees_[callee] = [this, callee](const XmlArgs& args) {
+      callees_[callee] = [this, callee](const CallArgs& args) {
         Call c{callee, {}};
-        for (const XmlArg& a : args) c.args.push_back(render(a));
+        for (const CallArg& a : args) c.args.push_back(render(a));
         calls_.push_back(c);
         return next_result_;
       };
@@ -112,7 +112,7 @@ class XmlQueryTest : public ::testing::Test, protected dv::test::ScratchDir {
     return run_xml_query(path("q.xml"), callees_);
   }
 
-  XmlCallees callees_;
+  Callees callees_;
   std::vector<Call> calls_;
   int32_t next_result_ = 0;
 };
@@ -457,8 +457,11 @@ TEST_F(XmlQueryTest, CalculationArguments) {
 }
 
 TEST_F(XmlQueryTest, InputProblemsOfASelectionStep) {
+  // An input that cannot be opened ends the run with a failure record, so
+  // that an earlier run's success record does not stand for it.
+  write("e.txt", "selection ended OK ");
   EXPECT_EQ(run(step(1, "selection", "none.dv", "o.dv", "e.txt") + "</dvquery>\n"), 400);
-  EXPECT_FALSE(exists("e.txt"));
+  EXPECT_EQ(read("e.txt"), "Error from selection: 400");
 
   write("bad.dv", "MATRIX=\"T\";\n");  // ends before DATA=
   int32_t code = run(step(1, "selection", "bad.dv", "o.dv", "e.txt") + "</dvquery>\n" +

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/xml_calls.h"
+#include "batch/calls.h"
+#include "batch/xml_query.h"
 #include "model/reader.h"
 #include "../test_files.h"
 
@@ -33,12 +34,12 @@ const char* const kRulesTable =
     "1 2 3 4 5 6 7 8 9 10 11 12;\n";
 
 // An argument as text: "<null>" for an absent text, "#n" for an integer.
-std::string render(const XmlArg& a) {
+std::string render(const CallArg& a) {
   switch (a.kind) {
-    case XmlArg::Kind::Text: return a.text;
-    case XmlArg::Kind::Absent: return "<null>";
-    case XmlArg::Kind::Int: return std::string("#").append(std::to_string(a.num));
-    case XmlArg::Kind::NoTable: return "<notable>";
+    case CallArg::Kind::Text: return a.text;
+    case CallArg::Kind::Absent: return "<null>";
+    case CallArg::Kind::Int: return std::string("#").append(std::to_string(a.num));
+    case CallArg::Kind::NoTable: return "<notable>";
   }
   return "?";
 }
@@ -52,9 +53,9 @@ class XmlRulesTest : public ::testing::Test, protected test::ScratchDir {
     reader_settings().requested_language.clear();
     for (const char* name : {"selvalues", "aggvalues", "valueorder"}) {
       std::string callee = name;
-      callees_[callee] = [this, callee](const XmlArgs& args) {
+      callees_[callee] = [this, callee](const CallArgs& args) {
         std::vector<std::string> texts{callee};
-        for (const XmlArg& a : args) texts.push_back(render(a));
+        for (const CallArg& a : args) texts.push_back(render(a));
         calls_.push_back(texts);
         return 0;
       };
@@ -72,7 +73,7 @@ class XmlRulesTest : public ::testing::Test, protected test::ScratchDir {
     return run_xml_query(path("q.xml"), callees_);
   }
 
-  XmlCallees callees_;
+  Callees callees_;
   std::vector<std::vector<std::string>> calls_;  // callee name, then its arguments
 };
 

@@ -1,0 +1,65 @@
+// The query-form adapters of the registry's functions: how each gathers its
+// arguments from an INI query and runs its XML step, and its call. Each
+// function's adapters live in a file of their own (fn_<function>.cpp).
+#pragma once
+
+#include "batch/calls.h"
+#include "batch/registry.h"
+#include "batch/xml_run.h"
+
+namespace dv {
+
+// Selection, and the XML aggregation step that shares its variable blocks.
+IniGather selection_ini_args(const IniQuery& run, CallArgs& a);
+StepEnd selection_xml_step(XmlRun& run, const FunctionEntry& e);
+int32_t call_selvalues(const CallArgs& a);
+
+// Period splitting.
+IniGather split_ini_args(const IniQuery& run, CallArgs& a);
+StepEnd split_xml_step(XmlRun& run, const FunctionEntry& e);
+int32_t call_splittimes(const CallArgs& a);
+
+// Calculation: the XML step with its one variable block.
+StepEnd calculation_xml_step(XmlRun& run, const FunctionEntry& e);
+
+// XML forms of the functions whose options are plain elements: option
+// readers and argument builders.
+void pivot_xml_option(XmlRun& run);
+CallArgs pivotmanual_xml_args(const XmlRun& run);
+CallArgs pivotauto_xml_args(const XmlRun& run);
+void valueorder_xml_option(XmlRun& run);
+CallArgs valueorder_xml_args(const XmlRun& run);
+void decimals_xml_option(XmlRun& run);
+CallArgs decimals_xml_args(const XmlRun& run);
+void chgtexts_xml_option(XmlRun& run);
+CallArgs chgtexts_xml_args(const XmlRun& run);
+void dvfile_xml_option(XmlRun& run);
+CallArgs dvfile_xml_args(const XmlRun& run);
+void vardelete_xml_option(XmlRun& run);
+CallArgs vardelete_xml_args(const XmlRun& run);
+void textcode_xml_option(XmlRun& run);
+CallArgs textcode_xml_args(const XmlRun& run);
+void filecalc_xml_option(XmlRun& run);
+CallArgs filecalc_xml_args(const XmlRun& run);
+
+void excel_xml_option(XmlRun& run);
+CallArgs excel_xml_args(const XmlRun& run);
+void asp_xml_option(XmlRun& run);
+CallArgs asp_xml_args(const XmlRun& run);
+void xmlc_xml_option(XmlRun& run);
+CallArgs xmlc_xml_args(const XmlRun& run);
+CallArgs sdmx_xml_args(const XmlRun& run);
+void text_xml_option(XmlRun& run);
+CallArgs text_xml_args(const XmlRun& run);
+CallArgs dbase1_xml_args(const XmlRun& run);
+CallArgs dbase23_xml_args(const XmlRun& run);
+void dbase4_xml_option(XmlRun& run);
+CallArgs dbase4_xml_args(const XmlRun& run);
+void graph_xml_option(XmlRun& run);
+CallArgs graph_xml_args(const XmlRun& run);
+CallArgs lotus_xml_args(const XmlRun& run);
+CallArgs html_xml_args(const XmlRun& run);
+void prn_xml_option(XmlRun& run);
+CallArgs prn_xml_args(const XmlRun& run);
+
+}  // namespace dv

@@ -1,0 +1,129 @@
+#include "batch/registry.h"
+
+#include "batch/functions.h"
+#include "platform/codepage.h"
+
+namespace dv {
+
+const CallArg& CallArgs::operator[](std::string_view name) const {
+  static const CallArg kMissing{{}, CallArg::Kind::Absent, {}, 0};
+  for (const CallArg& a : args_)
+    if (a.name == name) return a;
+  return kMissing;
+}
+
+const std::string& selection_arg(size_t slot) {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> n;
+    for (int i = 1; i <= 16; ++i) n.push_back("sel" + std::to_string(i));
+    return n;
+  }();
+  return kNames.at(slot);
+}
+
+namespace {
+
+// An entry whose XML form is a plain option step and which has no INI form
+// or call yet: its step is skipped until the function is built.
+FunctionEntry xml_only(const char* callee, std::vector<const char*> names, XmlOptionReader option,
+                       XmlArgsBuilder args) {
+  FunctionEntry e{callee};
+  e.xml_names = std::move(names);
+  e.xml_option = option;
+  e.xml_args = args;
+  return e;
+}
+
+std::vector<FunctionEntry> make_registry() {
+  std::vector<FunctionEntry> r;
+
+  FunctionEntry split{"splittimes", true, call_splittimes};
+  split.ini_names = {"splitquarters", "splitmonths"};
+  split.ini_args = split_ini_args;
+  split.xml_names = {"splitquarters", "splitmonths"};
+  split.xml_step = split_xml_step;
+  split.xml_runs_directly = true;
+  r.push_back(split);
+
+  r.push_back(xml_only("chgdecweb", {"decimals"}, decimals_xml_option, decimals_xml_args));
+  r.push_back(xml_only("ExcelConv2005", {"excel"}, excel_xml_option, excel_xml_args));
+  r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
+  r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
+  r.push_back(xml_only("AspConv", {"asp"}, asp_xml_option, asp_xml_args));
+  r.push_back(xml_only("TextConv", {"text"}, text_xml_option, text_xml_args));
+  r.push_back(xml_only("dbakonv", {"dbase1"}, nullptr, dbase1_xml_args));
+  r.push_back(xml_only("dbakonv2", {"dbase2"}, nullptr, dbase23_xml_args));
+  r.push_back(xml_only("dbakonv3", {"dbase3"}, nullptr, dbase23_xml_args));
+  r.push_back(xml_only("dbaseConv", {"dbase4"}, dbase4_xml_option, dbase4_xml_args));
+  r.push_back(xml_only("utgraph", {"graph", "matrix"}, graph_xml_option, graph_xml_args));
+  r.push_back(xml_only("lotkonv", {"lotus"}, nullptr, lotus_xml_args));
+  r.push_back(xml_only("htmkonv", {"html1"}, nullptr, html_xml_args));
+  r.push_back(xml_only("htmkonv2", {"html2"}, nullptr, html_xml_args));
+  r.push_back(xml_only("asmkonv", {"prnmatrix"}, prn_xml_option, prn_xml_args));
+  r.push_back(xml_only("astkonv", {"prntable"}, prn_xml_option, prn_xml_args));
+  r.push_back(xml_only("RelTable", {"reltable"}, graph_xml_option, graph_xml_args));
+  r.push_back(xml_only("savedvweb", {"dvfile"}, dvfile_xml_option, dvfile_xml_args));
+  r.push_back(xml_only("pivot", {"pivotauto"}, pivot_xml_option, pivotauto_xml_args));
+  r.push_back(xml_only("variableorder", {"pivotmanual"}, pivot_xml_option, pivotmanual_xml_args));
+  r.push_back(xml_only("valueorder", {"valueorder"}, valueorder_xml_option, valueorder_xml_args));
+  r.push_back(xml_only("vardeleteweb", {"vardelete"}, vardelete_xml_option, vardelete_xml_args));
+  r.push_back(xml_only("ctvaluesweb", {"textcode"}, textcode_xml_option, textcode_xml_args));
+  r.push_back(xml_only("chgtxtweb", {"chgtexts"}, chgtexts_xml_option, chgtexts_xml_args));
+  r.push_back(xml_only("tabselweb", {"filecalculation"}, filecalc_xml_option, filecalc_xml_args));
+
+  FunctionEntry select{"selvalues", true, call_selvalues};
+  select.ini_names = {"selvalues"};
+  select.ini_args = selection_ini_args;
+  select.ini_common = true;
+  select.needs_variables = true;
+  select.xml_names = {"selection"};
+  select.xml_step = selection_xml_step;
+  r.push_back(select);
+
+  FunctionEntry aggregate{"aggvalues"};
+  aggregate.xml_names = {"aggregation"};
+  aggregate.xml_step = selection_xml_step;
+  r.push_back(aggregate);
+
+  FunctionEntry calculate{"calcvalues"};
+  calculate.xml_names = {"calculation"};
+  calculate.xml_step = calculation_xml_step;
+  r.push_back(calculate);
+  return r;
+}
+
+const FunctionEntry* find_by(std::string_view name, std::vector<const char*> FunctionEntry::*names) {
+  for (const FunctionEntry& e : function_registry())
+    for (const char* n : e.*names)
+      if (ansi_iequals(name, n)) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<FunctionEntry>& function_registry() {
+  static const std::vector<FunctionEntry> kRegistry = make_registry();
+  return kRegistry;
+}
+
+const FunctionEntry* find_ini_function(std::string_view name) { return find_by(name, &FunctionEntry::ini_names); }
+const FunctionEntry* find_xml_function(std::string_view name) { return find_by(name, &FunctionEntry::xml_names); }
+
+const Callees& builtin_callees() {
+  static const Callees kCallees = [] {
+    Callees c;
+    for (const FunctionEntry& e : function_registry())
+      if (e.call) c.emplace(e.callee, e.call);
+    return c;
+  }();
+  return kCallees;
+}
+
+std::vector<std::string> exported_names() {
+  std::vector<std::string> names{"DorInit", "DorGFree"};
+  for (const FunctionEntry& e : function_registry())
+    if (e.exported && e.call) names.push_back(e.callee);
+  return names;
+}
+
+}  // namespace dv
