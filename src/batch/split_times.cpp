@@ -14,10 +14,14 @@
 #include "model/reader.h"
 #include "model/table.h"
 #include "platform/numbers.h"
+#include "platform/pending_output.h"
 #include "platform/profile.h"
 
 namespace dv {
 namespace {
+
+// Years the year list may hold after the first.
+constexpr int32_t kMaxExtraYears = 10;
 
 // The first characters of the statement at hand. A statement ends at the
 // first ";" outside a quoted text, plus the one character after it. A quoted
@@ -200,19 +204,47 @@ void rewrite(const SplitOptions& o, InStream& in, OutStream& out) {
   }
 }
 
+// The number of years the year list holds.
+int32_t year_count(const SplitOptions& o) {
+  const int32_t block = o.quarters ? 4 : 12;
+  int32_t years = 1;
+  for (int32_t k = 1; k <= kMaxExtraYears; ++k)
+    if (static_cast<int64_t>(o.periods) > static_cast<int64_t>(block) * k) ++years;
+  return years;
+}
+
+// The split keeps every cell in place only when the time variable has
+// exactly N values and the years times the periods of a year make N: any
+// other count would leave a table whose cells no longer match its variables.
+// A table that does not read, or has no such variable, is left to the
+// read-back of the output, which reports it.
+int32_t check_period_count(const SplitOptions& o, const std::string& infile) {
+  InStream in;
+  if (!in.open(infile)) return kSplitCannotOpen;
+  Table t;
+  if (metain(in, t) != 0) return 0;
+  const int32_t v = find_variable(t, o.variable);
+  if (v < 0) return 0;
+  const int64_t values = t.variables[static_cast<size_t>(v)].value_count;
+  const int64_t grid = static_cast<int64_t>(year_count(o)) * (o.quarters ? 4 : 12);
+  return values == o.periods && grid == o.periods ? 0 : kSplitPeriodMismatch;
+}
+
 int32_t split_periods_impl(const SplitOptions& o, const std::string& infile, const std::string& outfile) {
   // Writing over the input would truncate it while it is read.
-  if (same_file(infile, outfile)) return 400;
+  if (same_file(infile, outfile)) return kSplitCannotOpen;
+  // From here on a failure leaves no output, not even an earlier run's.
+  PendingOutput out(outfile);
   InStream in;
-  if (!in.open(infile)) return 400;
-  OutStream out;
-  if (!out.open(outfile, OutStream::Mode::Text)) return 400;
-  rewrite(o, in, out);
+  if (!in.open(infile)) return kSplitCannotOpen;
+  if (!out.open()) return kSplitCannotOpen;
+  if (int32_t rc = check_period_count(o, infile); rc != 0) return rc;
+  rewrite(o, in, out.stream());
   in.close();
-  if (!out.close()) return kOutputWriteError;
+  if (!out.commit()) return kOutputWriteError;
 
   InStream back;
-  if (!back.open(outfile)) return 400;
+  if (!back.open(outfile)) return kSplitCannotOpen;
   Table t;
   return metain(back, t);
 }
@@ -223,7 +255,7 @@ std::string split_year_list(const SplitOptions& o) {
   const int32_t block = o.quarters ? 4 : 12;
   const int64_t first = parse_int(o.first_year);
   std::string list = quoted(o.first_year);
-  for (int32_t k = 1; k <= 10; ++k) {
+  for (int32_t k = 1; k <= kMaxExtraYears; ++k) {
     if (static_cast<int64_t>(o.periods) > static_cast<int64_t>(block) * k) {
       list += ",";
       list += quoted(std::to_string(first + k));
@@ -247,7 +279,7 @@ int32_t split_periods(const SplitOptions& o, const std::string& infile, const st
   try {
     return split_periods_impl(o, infile, outfile);
   } catch (const std::bad_alloc&) {
-    return 200;
+    return kSplitOutOfMemory;
   }
 }
 
@@ -310,7 +342,7 @@ int32_t splittimesXml(InStream& query, const char* function, const char* infile,
     read_xml_options(query, o);
     return split_periods(o, infile ? infile : "", outfile ? outfile : "");
   } catch (const std::bad_alloc&) {
-    return 200;
+    return kSplitOutOfMemory;
   }
 }
 
@@ -340,7 +372,7 @@ int32_t splittimes_ini(const char* query_path) {
     const std::string outfile = q.get_string("Files", "Outfile", "", 1000);
     return split_periods(o, infile, outfile);
   } catch (const std::bad_alloc&) {
-    return 200;
+    return kSplitOutOfMemory;
   }
 }
 

@@ -15,6 +15,13 @@ int32_t splittimes(const char* query_path);
 
 namespace dv {
 
+// Result codes of period splitting (the reader's codes of the read-back pass through).
+inline constexpr int32_t kSplitOutOfMemory = 200;
+inline constexpr int32_t kSplitCannotOpen = 400;     // input, output or read-back cannot be opened
+// The number of periods is not the time variable's number of values, or does
+// not fill whole years: the split would no longer match the cells.
+inline constexpr int32_t kSplitPeriodMismatch = 402;
+
 // Reads its options from the open XML query file `query` (positioned after the
 // step header) up to the step's </dvquery>, then splits `infile` into `outfile`.
 int32_t splittimesXml(InStream& query, const char* function, const char* infile, const char* outfile);

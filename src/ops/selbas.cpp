@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <new>
 #include <string_view>
@@ -176,7 +177,10 @@ bool for_each_combination(const std::vector<Axis>& axes, const std::vector<int64
 // ---- Input cells ------------------------------------------------------------
 
 // The data section read token by token without storing it. Tokens end at
-// ",", ";", blank, TAB, CR or LF; cells past the end of the file count as 0.
+// ",", ";", blank, TAB or CR; a line end directly after a token's characters
+// joins it with what follows, as the reader takes it, so that a streamed and
+// a loaded selection read every file alike. Cells past the end of the data
+// count as 0.
 class DataTokenStream {
  public:
   explicit DataTokenStream(InStream& in) : in_(in) {}
@@ -196,6 +200,11 @@ class DataTokenStream {
     value = last_;
     return true;
   }
+  // True when the data has ended before token number `index`: that cell and
+  // every later one are 0.
+  bool ended_before(int64_t index) const { return at_end_ && index >= read_; }
+  // True when a token was joined across a line end.
+  bool joined() const { return joined_; }
 
  private:
   static constexpr size_t kMaxToken = 29;
@@ -214,7 +223,12 @@ class DataTokenStream {
       c = in_.get();
     } while (c != InStream::kEof && is_separator(c));
     size_t len = 0;
-    while (c != InStream::kEof && !is_separator(c)) {
+    for (;;) {
+      while (c == '\n' && len > 0) {
+        joined_ = true;
+        c = in_.get();
+      }
+      if (c == InStream::kEof || is_separator(c)) break;
       if (len == kMaxToken) return false;
       buf_[len++] = static_cast<char>(c);
       c = in_.get();
@@ -238,8 +252,14 @@ class DataTokenStream {
   int64_t read_ = 0;  // tokens read so far; the last one has number read_ - 1
   double last_ = 0;
   bool at_end_ = false;
+  bool joined_ = false;
   std::array<char, kMaxToken> buf_{};
 };
+
+// Said once per stream read: the writer of such a file rarely meant one number.
+void warn_joined_number() {
+  std::fputs("warning: a number in the data section runs on over a line end and was read as one number\n", stderr);
+}
 
 // The stream is read forward only: an input value taken twice (equal value
 // texts) may repeat only in the last variable, where its cells follow each
@@ -251,10 +271,10 @@ bool streamable(const std::vector<Axis>& axes) {
   return true;
 }
 
-bool fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
+void fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
                       const std::vector<int64_t>& target_stride, CellArray& target) {
   const int64_t have = static_cast<int64_t>(t.cells.size());
-  return for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
+  for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
     add_cell(target[static_cast<size_t>(target_cell)], in_cell < have ? t.cells[static_cast<size_t>(in_cell)] : 0.0);
     return true;
   });
@@ -263,12 +283,22 @@ bool fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::
 bool fill_from_stream(InStream& in, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
                       const std::vector<int64_t>& target_stride, CellArray& target) {
   DataTokenStream tokens(in);
-  return for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
+  // Input cells come in ascending order: once the data has ended, every cell
+  // left to visit is 0 and adds nothing, so the visit stops there instead of
+  // walking the remaining combinations one by one.
+  bool failed = false;
+  for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
+    if (tokens.ended_before(in_cell)) return false;
     double x;
-    if (!tokens.cell(in_cell, x)) return false;
+    if (!tokens.cell(in_cell, x)) {
+      failed = true;
+      return false;
+    }
     add_cell(target[static_cast<size_t>(target_cell)], x);
     return true;
   });
+  if (tokens.joined()) warn_joined_number();
+  return !failed;
 }
 
 // Makes t's cells available in memory when the data section is keyed or the
@@ -420,16 +450,14 @@ std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in)
 
   // Input cells: loaded already, keyed or aggregated (loaded now), else streamed.
   const bool keyed = n > 0 && t.variables[0].keys > 0;
-  bool ok;
   if (t.cells.empty() && in != nullptr && (keyed || aggregates || !streamable(axes))) {
     if (!load_cells(t, *in)) return nullptr;
   }
   if (!t.cells.empty() || in == nullptr) {
-    ok = fill_from_memory(t, axes, in_stride, target_stride, target);
+    fill_from_memory(t, axes, in_stride, target_stride, target);
   } else {
-    ok = fill_from_stream(*in, axes, in_stride, target_stride, target);
+    if (!fill_from_stream(*in, axes, in_stride, target_stride, target)) return nullptr;
   }
-  if (!ok) return nullptr;
 
   // Output variables, in t's order; eliminated variables are dropped.
   auto out = std::make_unique<Table>();

@@ -8,6 +8,7 @@
 #include "model/table.h"
 #include "model/writer.h"
 #include "ops/operation.h"
+#include "ops/result_codes.h"
 #include "platform/pending_output.h"
 #include "ops/title.h"
 #include "platform/numbers.h"
@@ -16,10 +17,10 @@
 namespace dv {
 namespace {
 
-constexpr int32_t kNoTable = 1;          // the selection step gave no table
-constexpr int32_t kCannotOpen = 400;     // infile or outfile cannot be opened
-constexpr int32_t kOutOfMemory = 200;    // memory ran out outside the selection step
-constexpr int32_t kSameFile = 713;       // infile and outfile name the same file
+using ops_code::kCannotOpen;
+using ops_code::kNoTable;
+using ops_code::kOutOfMemory;
+using ops_code::kSameFile;
 constexpr int kTitleWidth = 72;
 constexpr size_t kSelectionStrings = 16;
 
@@ -89,6 +90,9 @@ int32_t run_selection(const char* infile, const char* outfile, const char* title
 
   SelectionFlags flags = parse_selections(t, selections);
   OperationRequest request = selection_request(t, flags);
+  // Nothing chosen of any variable leaves no table to write: a file without
+  // STUB and HEADING is no DV table.
+  if (request.items.empty()) return kNoTable;
   std::unique_ptr<Table> selected = berakna(t, request, &in);
   if (!selected) return kNoTable;
   build_title(*selected, kTitleWidth, title_words ? title_words : "");
@@ -119,8 +123,8 @@ extern "C" int32_t selvalues(const char* infile, const char* outfile, const char
   try {
     return dv::run_selection(infile, outfile, title_words, selections, secrecy, language, keep_description);
   } catch (const std::bad_alloc&) {
-    return dv::kOutOfMemory;
+    return dv::ops_code::kOutOfMemory;
   } catch (...) {
-    return dv::kOutOfMemory;
+    return dv::ops_code::kOutOfMemory;
   }
 }

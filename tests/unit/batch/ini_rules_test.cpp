@@ -34,7 +34,7 @@ class IniRulesTest : public ::testing::Test, protected test::ScratchDir {
 
 // Only a NoOfVar of 0 (or missing) refuses the selection with 705. Any other
 // value runs it; a negative count builds no selection string, so every
-// variable is eliminated.
+// variable would be eliminated: that leaves no table (1) and no output.
 TEST_F(IniRulesTest, OnlyNoOfVarZeroIs705) {
   write("in.dv", kIniRulesTable);
   for (const char* n : {"0", "-1"}) {
@@ -47,11 +47,9 @@ TEST_F(IniRulesTest, OnlyNoOfVarZeroIs705) {
       EXPECT_EQ(read("e.txt"), "Error from check: 705");
       EXPECT_FALSE(exists("out.dv"));
     } else {
-      EXPECT_EQ(code, 0);
-      EXPECT_EQ(read("e.txt"), "selvalues ended OK ");
-      // Both variables eliminated: one cell, the sum of all four.
-      const std::string out = read("out.dv");
-      EXPECT_NE(out.find("DATA=\r\n10"), std::string::npos) << out;
+      EXPECT_EQ(code, 1);
+      EXPECT_EQ(read("e.txt"), "Error from selvalues: 1");
+      EXPECT_FALSE(exists("out.dv"));
     }
   }
 }

@@ -222,19 +222,20 @@ TEST_F(SplitFileTest, ReadBackReportsTheReadersCode) {
   EXPECT_NE(read("out.dv").find("STUB=\"Region\",\"Year\",\"Quarter\",\"Sex\";\r\n"), std::string::npos);
 }
 
-TEST_F(SplitFileTest, IniQueryWithDefaultsAndMonths) {
+TEST_F(SplitFileTest, PeriodsThatDoNotFillTheGridFailAndLeaveNoOutput) {
+  // Eight periods split into months would declare twelve month cells per
+  // year over eight cells of data; a stale output of an earlier run goes too.
   write("in.dv", table());
+  write("out.dv", "stale");
   write("q.ini", "[Files]\nInfile=" + path("in.dv") + "\nOutfile=" + path("out.dv") +
-                     "\n[Query]\nFunction=SplitMonths\nNoOfPeriods=8\nVariableName=Time\n"
-                     "[Text]\nMonthtext=Mon\nMonth2=Feb\n");
-  // Twelve months of one year over eight periods: the reader does not count
-  // cells, so the read-back is clean.
-  EXPECT_EQ(splittimes(path("q.ini").c_str()), 0);
-  const std::string out = read("out.dv");
-  EXPECT_NE(out.find("STUB=\"Region\",\"Year\",\"Mon\",\"Sex\";\r\n"), std::string::npos);
-  EXPECT_NE(out.find("VALUES(\"Year\")=\"2000\";\r\n"), std::string::npos);
-  EXPECT_NE(out.find("VALUES(\"Mon\")=\"Month 1\",\"Feb\",\"Month 3\","), std::string::npos);
-  EXPECT_NE(out.find("CODES(\"Mon\")=\"Month 1\",\"Feb\",\"Month 3\","), std::string::npos);
+                     "\n[Query]\nFunction=SplitMonths\nNoOfPeriods=8\nVariableName=Time\n");
+  EXPECT_EQ(splittimes(path("q.ini").c_str()), kSplitPeriodMismatch);
+  EXPECT_FALSE(exists("out.dv"));
+  // A period count that is not the time variable's number of values fails alike.
+  SplitOptions o;
+  o.periods = 4;
+  EXPECT_EQ(split_periods(o, path("in.dv"), path("out.dv")), kSplitPeriodMismatch);
+  EXPECT_FALSE(exists("out.dv"));
 }
 
 TEST_F(SplitFileTest, XmlOptionsAreReadUpToTheStepEnd) {

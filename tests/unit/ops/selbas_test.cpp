@@ -36,7 +36,7 @@ Table population() {
   return t;
 }
 
-const char* const kPopulationData = "1 2 3\r\n4 5 6\r\n7 8 9\r\n10 11 12\r\n13 14 15\r\n16 17 18;\r\n";
+const char* const kPopulationData = "1 2 3 \r\n4 5 6 \r\n7 8 9 \r\n10 11 12 \r\n13 14 15 \r\n16 17 18;\r\n";
 
 SelectionItem item(Text name, Texts values = {}) {
   SelectionItem it;
@@ -104,8 +104,8 @@ TEST(Selbas, SymbolsMeetingInSums) {
   t.variables.push_back(make_variable("year", {"1", "2", "3", "4", "5", "6"}));
   t.first_heading = 1;
   const std::string data =
-      "1 1 \".\" \"-\" \".\" \"...\"\n"
-      "2 \".\" \"..\" 2 \".\" 1\n"
+      "1 1 \".\" \"-\" \".\" \"...\" \n"
+      "2 \".\" \"..\" 2 \".\" 1 \n"
       "3 3 1 3 4 \"x\";\n";
   auto out = select(t, request({item("year")}), data);
   ASSERT_TRUE(out);
@@ -278,11 +278,18 @@ TEST(Selbas, StreamedDataSection) {
   auto out = select(t, r, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16;");
   ASSERT_TRUE(out);
   EXPECT_EQ(out->cells, (CellArray{16, 0, 0}));
-  // Separators of every kind; a line end ends a token.
+  // Separators of every kind, line ends after a separator among them.
   Table t2 = population();
-  auto out2 = select(t2, r, "1,2;3\t4 5\r\n6\n7 8 9 10 11 12 13 14 15 16\n17\n18");
+  auto out2 = select(t2, r, "1,2;3\t4 5 \r\n6 \n7 8 9 10 11 12 13 14 15 16 \n17 \n18");
   ASSERT_TRUE(out2);
   EXPECT_EQ(out2->cells, (CellArray{16, 17, 18}));
+  // A line end directly after a number joins it with the next line's first
+  // token, as the reader reads it: "1" and "6" on two lines are the one
+  // cell 16.
+  Table t3 = population();
+  auto out3 = select(t3, r, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 1\n6 17 18");
+  ASSERT_TRUE(out3);
+  EXPECT_EQ(out3->cells, (CellArray{16, 17, 18}));
 }
 
 TEST(Selbas, TokenLongerThan29CharactersFails) {

@@ -53,7 +53,7 @@ const char kPopulation[] =
     "CELLNOTE(\"*\",\"men\",\"*\")=\"Note B\";\n"
     "CELLNOTE(\"*\",\"*\",\"2002\")=\"Note C\";\n"
     "DATA=\n"
-    "1 2 3\n4 5 6\n7 8 9\n10 11 12\n13 14 15\n16 17 18;\n";
+    "1 2 3 \n4 5 6 \n7 8 9 \n10 11 12 \n13 14 15 \n16 17 18;\n";
 
 TEST_F(Selvalues, SummedEliminationWithTimeRunAndCellNotes) {
   std::string in = write("pop.dv", kPopulation);
@@ -105,7 +105,7 @@ TEST_F(Selvalues, SortVariableBecomesUnitsAndSecrecyHidesSmallCounts) {
                          "VALUES(\"region\")=\"North\",\"South\";\n"
                          "VALUES(\"$$SORT\")=\"persons\",\"percent\";\n"
                          "DATA=\n"
-                         "1 2\n2 50;\n");
+                         "1 2 \n2 50;\n");
   ASSERT_EQ(run(in, path("out.dv"), "1,2", "2", nullptr, 1), 0);
   EXPECT_EQ(read("out.dv"), crlf("CHARSET=\"ANSI\";\n"
                                        "DORVEN-VERSION=\"2006\";\n"
@@ -182,7 +182,7 @@ std::string trade(bool description_default) {
          "LAST-UPDATED(\"Exports\")=\"20050101 09:00\";\n"
          "LAST-UPDATED(\"Imports\")=\"20050202 10:00\";\n"
          "DATA=\n"
-         "1.5 2.5\n3.5 4.5;\n";
+         "1.5 2.5 \n3.5 4.5;\n";
 }
 
 // The content variable cut to one value, with DESCRIPTION dropped, kept or made the title.
