@@ -1,0 +1,2 @@
+// Must not compile: the model library may not see the operations' headers.
+#include "ops/operation.h"
