@@ -11,6 +11,7 @@
 #include "batch/xml_blocks.h"
 #include "batch/xml_codes.h"
 #include "model/reader.h"
+#include "ops/aggregation.h"
 #include "ops/selection.h"
 
 namespace dv {
@@ -71,6 +72,18 @@ StepEnd variable_blocks(XmlRun& run, const Table& t, const TimeVariable& tv, Slo
 
 IniGather selection_ini_args(const IniQuery& run, CallArgs& a) {
   a.text("infile", run.infile).text("outfile", run.outfile).text("title_words", run.title_words);
+  return selection_tail_ini_args(run, a);
+}
+
+IniGather aggregation_ini_args(const IniQuery& run, CallArgs& a) {
+  a.text("infile", run.infile).text("outfile", run.outfile).text("title_words", run.title_words);
+  a.text("classcat", read_text(run.q, key::Classcat));
+  return selection_tail_ini_args(run, a);
+}
+
+// The selection strings, secrecy, language and description flag that
+// selection and aggregation pass after their own first arguments.
+IniGather selection_tail_ini_args(const IniQuery& run, CallArgs& a) {
   for (size_t i = 0; i < kSlots; ++i) {
     const auto& s = run.common.strings[i];
     a.text_or_absent(selection_arg(i), s ? &*s : nullptr);
@@ -116,6 +129,14 @@ StepEnd selection_xml_step(XmlRun& run, const FunctionEntry& e) {
     reader_settings().requested_language.clear();
   }
   return kGoOn;
+}
+
+int32_t call_aggvalues(const CallArgs& a) {
+  const char* s[kSlots];
+  for (size_t i = 0; i < kSlots; ++i) s[i] = a.c_str(selection_arg(i));
+  return aggvalues(a.c_str("infile"), a.c_str("outfile"), a.c_str("title_words"), a.c_str("classcat"), s[0], s[1],
+                   s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15],
+                   a.num("secrecy"), a.c_str("language"), a.num("keep_description"));
 }
 
 int32_t call_selvalues(const CallArgs& a) {

@@ -13,6 +13,9 @@ namespace dv {
 IniGather selection_ini_args(const IniQuery& run, CallArgs& a);
 StepEnd selection_xml_step(XmlRun& run, const FunctionEntry& e);
 int32_t call_selvalues(const CallArgs& a);
+IniGather aggregation_ini_args(const IniQuery& run, CallArgs& a);
+IniGather selection_tail_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_aggvalues(const CallArgs& a);
 
 // Period splitting.
 IniGather split_ini_args(const IniQuery& run, CallArgs& a);

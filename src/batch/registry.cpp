@@ -80,7 +80,11 @@ std::vector<FunctionEntry> make_registry() {
   select.xml_step = selection_xml_step;
   r.push_back(select);
 
-  FunctionEntry aggregate{"aggvalues"};
+  FunctionEntry aggregate{"aggvalues", true, call_aggvalues};
+  aggregate.ini_names = {"aggvalues"};
+  aggregate.ini_args = aggregation_ini_args;
+  aggregate.ini_common = true;
+  aggregate.needs_variables = true;
   aggregate.xml_names = {"aggregation"};
   aggregate.xml_step = selection_xml_step;
   r.push_back(aggregate);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "model/reader.h"
+#include "ops/aggregation.h"
 #include "ops/combine.h"
 #include "platform/numbers.h"
 
@@ -50,49 +51,11 @@ std::vector<int32_t> chosen_positions(const Variable& v, const SelectionItem& it
   return kept;
 }
 
-// Input values that are members of `g`: exact text matches, and for the
-// prefix types (N, H) the values of the shortest longer length that begin with
-// a member found nowhere else.
-std::vector<int32_t> group_members(const Variable& v, const AggregationGroup& g, char type) {
-  std::vector<int32_t> found;
-  bool prefix_ok = (type == 'N' || type == 'H');
-  std::vector<size_t> lengths;
-  for (const auto& val : v.values) {
-    if (val.text.size() > 20) prefix_ok = false;
-    if (val.text.size() < 20) lengths.push_back(val.text.size());
-  }
-  std::sort(lengths.begin(), lengths.end());
-  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-  for (const auto& m : g.members) {
-    int32_t pos = find_value(v, m);
-    if (pos >= 0) {
-      found.push_back(pos);
-      continue;
-    }
-    if (!prefix_ok) continue;
-    for (size_t len : lengths) {
-      if (len <= m.size()) continue;
-      bool any = false;
-      for (size_t i = 0; i < v.values.size(); ++i) {
-        const auto& text = v.values[i].text;
-        if (text.size() == len && text.compare(0, m.size(), m) == 0) {
-          found.push_back(static_cast<int32_t>(i));
-          any = true;
-        }
-      }
-      if (any) break;
-    }
-  }
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  return found;
-}
-
+// An aggregated variable: every member value maps to its group, once per group.
 Axis aggregated_axis(const Variable& v, const AggregationDef& def) {
   Axis a;
   a.target_count = static_cast<int64_t>(def.groups.size());
-  for (size_t g = 0; g < def.groups.size(); ++g)
-    for (int32_t pos : group_members(v, def.groups[g], def.type)) a.picks.push_back({pos, static_cast<int64_t>(g)});
+  for (const AggregationPick& p : aggregation_picks(v, def)) a.picks.push_back({p.value, p.group});
   return a;
 }
 
@@ -343,17 +306,6 @@ void copy_whole_variable(const Variable& v, Variable& o) {
   for (auto& val : o.values) val.has_datanote = 0;
 }
 
-void make_aggregated_variable(const AggregationDef& def, Variable& o) {
-  o.name = def.name;
-  o.prestext = 1;
-  for (const auto& g : def.groups) {
-    Value val;
-    val.text = g.text;
-    val.code = g.code;
-    o.values.push_back(std::move(val));
-  }
-}
-
 // Value count, longest text, ordinals and the ELIMINATION value kept by text.
 void finish_variable(const Variable& in, Variable& o) {
   o.value_count = static_cast<int32_t>(o.values.size());
@@ -474,7 +426,7 @@ std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in)
     }
     Variable o;
     if (item->aggregation) {
-      make_aggregated_variable(*item->aggregation, o);
+      o = aggregated_variable(*item->aggregation);
     } else if (!item->values.empty()) {
       copy_value_subset(v, axes[i].kept, o);
     } else {

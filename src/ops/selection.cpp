@@ -9,6 +9,7 @@
 #include "model/writer.h"
 #include "ops/operation.h"
 #include "ops/result_codes.h"
+#include "ops/selection_steps.h"
 #include "platform/pending_output.h"
 #include "ops/title.h"
 #include "platform/numbers.h"
@@ -22,10 +23,10 @@ using ops_code::kNoTable;
 using ops_code::kOutOfMemory;
 using ops_code::kSameFile;
 constexpr int kTitleWidth = 72;
-constexpr size_t kSelectionStrings = 16;
 
-// Selection flags: one per value of every variable, 1 for a chosen value.
-using SelectionFlags = std::vector<std::vector<int32_t>>;
+}  // namespace
+
+// ---- Steps shared with aggvalues (declared in ops/selection_steps.h) -------
 
 // DESCRIPTION is kept only on request or when it serves as the title.
 void drop_description(Table& t, int32_t keep_description) {
@@ -76,6 +77,23 @@ OperationRequest selection_request(const Table& t, const SelectionFlags& flags) 
   return r;
 }
 
+int32_t write_selected_table(Table& selected, const char* outfile, const char* title_words, int32_t secrecy) {
+  build_title(selected, kTitleWidth, title_words ? title_words : "");
+  PendingOutput output(outfile);
+  if (!output.open()) return kCannotOpen;
+  WriterSettingsGuard restore_writer;
+  msave(selected, output.stream());
+  int64_t cell_count = compute_cell_count(selected);
+  int32_t rc = dsave(nullptr, output.stream(), selected, cell_count, 0, 1, largest_precision(selected),
+                     stub_cell_count(selected), secrecy, 0);
+  if (rc != 0) return rc;
+  return output.commit() ? 0 : kOutputWriteError;
+}
+
+// ---- selvalues ---------------------------------------------------------------
+
+namespace {
+
 int32_t run_selection(const char* infile, const char* outfile, const char* title_words,
                       const char* const* selections, int32_t secrecy, const char* language,
                       int32_t keep_description) {
@@ -95,18 +113,8 @@ int32_t run_selection(const char* infile, const char* outfile, const char* title
   if (request.items.empty()) return kNoTable;
   std::unique_ptr<Table> selected = berakna(t, request, &in);
   if (!selected) return kNoTable;
-  build_title(*selected, kTitleWidth, title_words ? title_words : "");
   in.close();
-
-  PendingOutput output(outfile);
-  if (!output.open()) return kCannotOpen;
-  WriterSettingsGuard restore_writer;
-  msave(*selected, output.stream());
-  int64_t cell_count = compute_cell_count(*selected);
-  int32_t rc = dsave(nullptr, output.stream(), *selected, cell_count, 0, 1, largest_precision(*selected),
-                     stub_cell_count(*selected), secrecy, 0);
-  if (rc != 0) return rc;
-  return output.commit() ? 0 : kOutputWriteError;
+  return write_selected_table(*selected, outfile, title_words, secrecy);
 }
 
 }  // namespace

@@ -164,8 +164,11 @@ bool read_file_bounded(const std::string& path, size_t max, std::string& out, bo
     }
     out.append(buf, n);
   }
+  // A folder opens but cannot be read: it is no file.
+  const bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  return !too_large;
+  if (failed) out.clear();
+  return !too_large && !failed;
 }
 
 bool read_file(const std::string& path, std::string& out) {

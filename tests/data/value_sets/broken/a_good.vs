@@ -1,0 +1,5 @@
+[Descr]
+Name=Good
+Type=V
+[Domain]
+1=region

@@ -1,0 +1,4 @@
+[Descr]
+Type=V
+[Domain]
+1=sex
