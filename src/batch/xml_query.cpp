@@ -211,19 +211,6 @@ std::string positions(int32_t from, int32_t to) {
   return s;
 }
 
-// 1-based position of the first variable with a time list, and its number of
-// values; 0 when the table has none.
-struct TimeVariable {
-  int32_t position = 0;
-  int32_t values = 0;
-};
-TimeVariable find_time_variable(const Table& t) {
-  for (size_t i = 0; i < t.variables.size(); ++i) {
-    if (t.variables[i].is_time) return {static_cast<int32_t>(i + 1), t.variables[i].value_count};
-  }
-  return {};
-}
-
 int32_t variable_index(const Table& t, const std::string& name) {
   for (size_t i = 0; i < t.variables.size(); ++i) {
     const Text& n = t.variables[i].name;
@@ -676,7 +663,7 @@ class QueryRun {
       BlockValues bv;
       StepEnd end = value_list(t.variables[vi], true, s, bv);
       if (end.stop) return end;
-      if (k == tv.position) apply_time_option(tv.values, bv, s);
+      if (k == tv.position) apply_time_option(tv.value_count, bv, s);
       sc_.next_block_tag();  // the variable's closing tag
       if (k <= kSlots) sel[k - 1] = s;
       sc_.next_block_tag();  // opens the next block

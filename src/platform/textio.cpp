@@ -18,6 +18,9 @@ bool InStream::open(const std::string& path) {
   close();
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) return false;
+  path_ = path;
+  struct stat st {};
+  if (::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
   storage_.reset(new unsigned char[kInBufSize + 1]);
   data_ = storage_.get();
   data_[0] = 0;
@@ -37,6 +40,7 @@ void InStream::open_memory(std::string_view data) {
   pos_ = data_ + 1;
   end_ = data_ + 1 + data.size();
   consumed_before_ = 0;
+  size_ = data.size();
 }
 
 void InStream::close() {
@@ -46,6 +50,16 @@ void InStream::close() {
   storage_.reset();
   data_ = nullptr;
   pos_ = end_ = nullptr;
+  consumed_before_ = 0;
+  size_.reset();
+  path_.clear();
+  notices_ = 0;
+}
+
+std::optional<uint64_t> InStream::bytes_left() const {
+  if (!size_ || !is_open()) return std::nullopt;
+  const uint64_t done = offset();
+  return done < *size_ ? *size_ - done : 0;
 }
 
 bool InStream::refill() {
@@ -151,6 +165,29 @@ bool read_file(const std::string& path, std::string& out) {
   bool good = !std::ferror(f);
   std::fclose(f);
   return good;
+}
+
+ReadLimited read_file_limited(const std::string& path, size_t max_bytes, std::string& out) {
+  out.clear();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) return ReadLimited::Unreadable;
+  char tmp[65536];
+  for (;;) {
+    // At most one byte beyond the limit: enough to tell that the file is too large.
+    const size_t want = std::min(sizeof tmp, max_bytes + 1 - out.size());
+    const size_t n = std::fread(tmp, 1, want, f.get());
+    out.append(tmp, n);
+    if (out.size() > max_bytes) {
+      out.clear();
+      return ReadLimited::TooLarge;
+    }
+    if (n < want) break;
+  }
+  if (std::ferror(f.get())) {
+    out.clear();
+    return ReadLimited::Unreadable;
+  }
+  return ReadLimited::Ok;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -112,9 +112,10 @@ Written write_dv(Table& t, InStream* in, std::optional<int32_t> decimals, int32_
   Written w;
   OutStream out;
   out.open_memory(&w.text);
-  msave(t, out);
+  const InputKeys keys = msave(t, out);
   int64_t n = compute_cell_count(t);
-  w.rc = dsave(in, out, t, n, 0, 1, decimals ? *decimals : largest_precision(t), heading_cell_count(t), 0, omission);
+  w.rc = dsave(in, out, t, n, 0, 1, decimals ? *decimals : largest_precision(t), heading_cell_count(t), 0, omission,
+               keys);
   w.closed = out.close();
   return w;
 }

@@ -57,7 +57,7 @@ DsaveResult run_dsave(Table& t, InStream* in, int64_t count, int32_t decimals, i
   OutStream out;
   out.open_memory(&r.text);
   r.count_left = count;
-  r.rc = dsave(in, out, t, r.count_left, 0, 1, decimals, per_line, secrecy, omission);
+  r.rc = dsave(in, out, t, r.count_left, 0, 1, decimals, per_line, secrecy, omission, {});
   EXPECT_TRUE(out.close());
   return r;
 }
@@ -540,7 +540,7 @@ TEST_F(WriterTest, HeaderFlagZeroLeavesOutDataKeyword) {
   std::string s;
   out.open_memory(&s);
   int64_t n = 2;
-  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 0, 0, 2, 0, 0), 0);
+  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 0, 0, 2, 0, 0, {}), 0);
   out.close();
   EXPECT_EQ(s, crlf("1 2;\n"));
 }
@@ -673,9 +673,9 @@ TEST_F(WriterTest, FileHasCrLfLineEnds) {
   t.cells = {1, 2, 3, 4};
   OutStream out;
   ASSERT_TRUE(out.open(path));
-  msave(t, out);
+  const InputKeys keys = msave(t, out);
   int64_t n = 4;
-  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 0, 2, 0, 0), 0);
+  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 0, 2, 0, 0, keys), 0);
   ASSERT_TRUE(out.close());
   std::string bytes;
   ASSERT_TRUE(read_file(path, bytes));
@@ -696,9 +696,9 @@ TEST_F(WriterTest, WriteFailureIsReported) {
   if (!out.open("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
   Table t = small_table();
   t.cells.assign(200000, 123456.5);  // far more than the stream's buffer
-  msave(t, out);
+  const InputKeys keys = msave(t, out);
   int64_t n = static_cast<int64_t>(t.cells.size());
-  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 1, 2, 0, 0), kOutputWriteError);
+  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 1, 2, 0, 0, keys), kOutputWriteError);
   EXPECT_FALSE(out.close());
 
   // A small write fails only when the stream is closed.
@@ -706,9 +706,9 @@ TEST_F(WriterTest, WriteFailureIsReported) {
   ASSERT_TRUE(small.open("/dev/full"));
   Table s = small_table();
   s.cells = {1, 2, 3, 4};
-  msave(s, small);
+  const InputKeys small_keys = msave(s, small);
   int64_t m = 4;
-  EXPECT_EQ(dsave(nullptr, small, s, m, 0, 1, 0, 2, 0, 0), 0);
+  EXPECT_EQ(dsave(nullptr, small, s, m, 0, 1, 0, 2, 0, 0, small_keys), 0);
   EXPECT_FALSE(small.close());
 }
 
