@@ -83,7 +83,7 @@ int32_t MetaReader::run() {
     k = lang.empty() ? scan_keyword(in_) : scan_keyword_lang(in_, lang);
     if (k == kw::kData || k == kw::kEof) break;
     int fatal = handle(k);
-    if (fatal != 0) return fatal;
+    if (fatal != kOk) return fatal;
   }
   return end_checks(k == kw::kEof);
 }

@@ -262,7 +262,7 @@ int32_t find_value(const Variable& v, const std::string& text) {
   return -1;
 }
 
-extern "C" int32_t DorInit() { return 1; }
-extern "C" int32_t DorGFree() { return 1; }
+extern "C" int32_t DorInit() { return kDorDone; }
+extern "C" int32_t DorGFree() { return kDorDone; }
 
 }  // namespace dv

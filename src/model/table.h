@@ -306,8 +306,11 @@ TimeVariable find_time_variable(const Table& t);
 // Index of the value with text `text`, or -1.
 int32_t find_value(const Variable& v, const std::string& text);
 
+// Result of DorInit and DorGFree.
+inline constexpr int32_t kDorDone = 1;
+
 extern "C" {
-// Library start-up and clean-up entry points: nothing to do, they return 1.
+// Library start-up and clean-up entry points: nothing to do, they return kDorDone.
 int32_t DorInit();
 int32_t DorGFree();
 }

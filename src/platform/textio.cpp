@@ -8,10 +8,6 @@
 
 namespace dv {
 
-namespace {
-constexpr size_t kInBufSize = 1 << 20;
-}
-
 InStream::~InStream() { close(); }
 
 bool InStream::open(const std::string& path) {
@@ -21,7 +17,7 @@ bool InStream::open(const std::string& path) {
   path_ = path;
   struct stat st {};
   if (::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
-  storage_.reset(new unsigned char[kInBufSize + 1]);
+  storage_.reset(new unsigned char[kBufferSize + 1]);
   data_ = storage_.get();
   data_[0] = 0;
   pos_ = end_ = data_ + 1;
@@ -67,7 +63,7 @@ bool InStream::refill() {
   // Keep the last byte of this block in front of the next one (for unget).
   if (end_ > data_ + 1) data_[0] = end_[-1];
   consumed_before_ += static_cast<uint64_t>(end_ - (data_ + 1));
-  size_t n = std::fread(data_ + 1, 1, kInBufSize, file_);
+  size_t n = std::fread(data_ + 1, 1, kBufferSize, file_);
   pos_ = data_ + 1;
   end_ = data_ + 1 + n;
   return n > 0;

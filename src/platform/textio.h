@@ -24,6 +24,8 @@ namespace dv {
 class InStream {
  public:
   static constexpr int kEof = -1;
+  // Bytes read from a file at a time.
+  static constexpr size_t kBufferSize = size_t{1} << 20;
 
   InStream() = default;
   InStream(const InStream&) = delete;
