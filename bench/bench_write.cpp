@@ -67,7 +67,7 @@ void BM_dsave_memory(benchmark::State& state) {
     dv::OutStream out;
     out.open_memory(&sink);
     int64_t n = static_cast<int64_t>(t.cells.size());
-    dv::dsave(nullptr, out, t, n, 0, 1, decimals, 40, 0, 0);
+    dv::dsave(nullptr, out, t, n, 0, 1, decimals, 40, 0, 0, {});
     out.close();
     bytes += sink.size();
   }
@@ -101,9 +101,9 @@ int write_table(const char* path, dv::Table& t) {
     std::fprintf(stderr, "cannot create %s\n", path);
     return 400;
   }
-  dv::msave(t, out);
+  const dv::InputKeys keys = dv::msave(t, out);
   int64_t n = dv::compute_cell_count(t);
-  int32_t rc = dv::dsave(nullptr, out, t, n, 0, 1, dv::largest_precision(t), dv::heading_cell_count(t), 0, 0);
+  int32_t rc = dv::dsave(nullptr, out, t, n, 0, 1, dv::largest_precision(t), dv::heading_cell_count(t), 0, 0, keys);
   if (!out.close() && rc == 0) rc = dv::kOutputWriteError;
   if (rc != 0) std::fprintf(stderr, "writing %s: %d\n", path, rc);
   return rc;

@@ -97,7 +97,7 @@ StepEnd selection_xml_step(XmlRun& run, const FunctionEntry& e) {
   const bool aggregation = std::string_view(e.callee) == "aggvalues";
   Table t;
   if (StepEnd end = run.read_input(t, true); end.stop) return end;
-  const TimeVariable tv = time_variable_of(t);
+  const TimeVariable tv = find_time_variable(t);
   auto settle_time_option = [&] {
     if (tv.position == 0 || run.opt_num("timeoption") > 3) run.set_opt("timeoption", "0");
   };

@@ -81,19 +81,6 @@ int32_t rounding_flag(const ProfileFile& q) {
 // ---------------------------------------------------------------------------
 // Selection strings
 
-TimeVariable time_variable_of(const Table& t) {
-  TimeVariable tv;
-  if (t.time_list.empty()) return tv;
-  for (size_t i = 0; i < t.variables.size(); ++i) {
-    if (t.variables[i].is_time) {
-      tv.position = static_cast<int32_t>(i) + 1;
-      tv.value_count = t.variables[i].value_count;
-      break;
-    }
-  }
-  return tv;
-}
-
 std::string selection_string(const ProfileFile& q, int32_t var) {
   const std::string section = var_section(var);
   std::string s;

@@ -21,7 +21,7 @@ int32_t read_time_variable(const std::string& infile, TimeVariable& tv) {
   Table t;
   int32_t code = metain(in, t);
   if (code != 0) return code;
-  tv = time_variable_of(t);
+  tv = find_time_variable(t);
   return 0;
 }
 

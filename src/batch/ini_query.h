@@ -136,13 +136,6 @@ std::string delimiter(const ProfileFile& q);
 // 1 when the rounding key's first character is "1", else 0.
 int32_t rounding_flag(const ProfileFile& q);
 
-// The time variable of a table: the first variable of the chain with a time
-// list. position is 1-based, 0 when there is none.
-struct TimeVariable {
-  int32_t position = 0;
-  int32_t value_count = 0;
-};
-TimeVariable time_variable_of(const Table& t);
 // Reads `infile` with the DV reader and finds its time variable. Returns 0,
 // 400 when the file cannot be opened, or the reader's code.
 int32_t read_time_variable(const std::string& infile, TimeVariable& tv);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "model/reader_codes.h"
 #include "model/table.h"
+#include "platform/result_codes.h"
 #include "platform/textio.h"
 
 namespace dv {
@@ -22,19 +24,31 @@ struct ReaderSettings {
 };
 ReaderSettings& reader_settings();
 
-// Reads the metadata of a DV file into a freshly created Table. On 0 the
+// Reads the metadata of a DV file into a freshly created Table. On kOk the
 // stream stands directly after "DATA=" and every stride is set. Any other
-// result is a fatal code or the first warning; the Table may be partly filled.
+// result is a fatal code or the first warning (model/reader_codes.h); the
+// Table may be partly filled.
 int32_t metain(InStream& in, Table& t);
 
 // Reads the data section (stream positioned after "DATA=") into t.cells,
-// allocating the zero-filled cell block first. Returns 0, 201 when the block
-// cannot be allocated, or 121/801 from the KEYS form.
+// allocating the zero-filled cell block first. Returns kOk, kCellsTooLarge
+// when the block cannot be allocated, kReadOutOfMemory, or kBadKeys or
+// kKeyedCellsTooLarge from the KEYS form.
 int32_t read_dv_data(Table& t, InStream& in);
 
 // Reads the next cell token of a plain data section and converts it as
-// read_dv_data does (symbols to their codes, numbers by decimal conversion).
-// Skips separators before the token. Returns false at end of input.
+// read_dv_data does (symbols to their codes, numbers by decimal conversion;
+// a line end inside a token joins its two sides). Skips separators before
+// the token. Returns false at end of input. Every caller that streams the
+// cells reads them with this, so that a file gives the same cells on every
+// path.
 bool read_data_cell(InStream& in, double& value);
+
+// Notice bit (InStream::first_notice) of a data token joined across a line end.
+inline constexpr uint32_t kJoinedTokenNotice = 1;
+// Writes a warning to standard error, once per input, that a data token ran
+// on across a line end and was read joined with the first token of the next
+// line: rarely what the writer of the file meant.
+[[gnu::cold]] void report_joined_token(InStream& in);
 
 }  // namespace dv

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
@@ -17,7 +18,6 @@ namespace dv {
 
 namespace {
 
-using reader_detail::code_or_text;
 using reader_detail::kEof;
 
 // Character classes of the data section, indexed by character + 1 (0 is the
@@ -33,8 +33,6 @@ constexpr std::array<uint8_t, 257> make_classes() {
 }
 constexpr std::array<uint8_t, 257> kClass = make_classes();
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Cell value of a data token that is not a plain decimal: a quoted symbol
 // (quotes at both ends removed) or a number by the full decimal conversion.
@@ -57,9 +55,10 @@ double token_value(const char* s, size_t n) {
 }
 
 // Reads one data token into `value`, skipping the separators before it. In
-// the plain form a line end inside a token is dropped (the two sides join);
-// in the KEYS form it ends the token. `term` receives the character that
-// ended the token (kEof at the end). False when no token is left.
+// the plain form a line end inside a token is dropped (the two sides join,
+// and the stream's file is reported once); in the KEYS form it ends the
+// token. `term` receives the character that ended the token (kEof at the
+// end). False when no token is left.
 //
 // Plain decimal tokens (the usual case: sign, digits, point, digits; at most
 // 15 digits, no exponent) are converted while they are read, exactly: the
@@ -91,11 +90,12 @@ template <bool kLineEndEnds>
   }
   for (;;) {
     uint8_t k = kClass[c + 1];
-    if (!kLineEndEnds) {
-      while (k == kLineEnd) {
+    if (!kLineEndEnds && k == kLineEnd) {
+      do {
         c = in.get();
         k = kClass[c + 1];
-      }
+      } while (k == kLineEnd);
+      if (k == kTokenChar) report_joined_token(in);
     }
     if (k != kTokenChar) break;
     const unsigned d = static_cast<unsigned>(c) - '0';
@@ -183,14 +183,14 @@ int32_t read_keyed(Table& t, InStream& in) {
   const int32_t stubs = stub_count(t);
   const int64_t row_len = t.variables[stubs - 1].stride;
   double* cells = t.cells.data();
-  int32_t result = 0;
+  int32_t result = kOk;
   for (;;) {
     // Nothing left but blanks: the data ends without its ";".
     if (get_past_space(in) == kEof) break;
     in.unget();
     int64_t pos = 0;
     bool end = false;
-    for (int32_t s = 0; s < stubs && result == 0; ++s) {
+    for (int32_t s = 0; s < stubs && result == kOk; ++s) {
       std::string key;
       size_t cap = 256;
       int r = read_quoted(in, key, cap);
@@ -200,12 +200,12 @@ int32_t read_keyed(Table& t, InStream& in) {
       }
       int32_t idx = (r == kQuotedComma || r == kQuotedLineBreak) ? match_row_key(t.variables[s], key) : -1;
       if (idx < 0) {
-        result = 121;
+        result = kBadKeys;
         break;
       }
       pos += idx * t.variables[s].stride;
     }
-    if (end || result != 0) break;
+    if (end || result != kOk) break;
     int term = 0;
     for (int64_t k = 0; k < row_len; ++k) {
       double v;
@@ -217,9 +217,19 @@ int32_t read_keyed(Table& t, InStream& in) {
     }
     if (term == ';' || term == kEof) break;
   }
-  if (result != 0) return result;
+  if (result != kOk) return result;
   for (auto& v : t.variables) v.keys = 0;
-  return 0;
+  return kOk;
+}
+
+// Cells the rest of the input can fill: each takes at least one character
+// and a separator (the last one perhaps only its character). 0 when the size
+// of the input is not known.
+int64_t fillable_cells(const InStream& in) {
+  const std::optional<uint64_t> left = in.bytes_left();
+  if (!left) return 0;
+  const uint64_t cells = *left / 2 + 1;
+  return cells > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(cells);
 }
 
 }  // namespace
@@ -228,24 +238,35 @@ int32_t read_dv_data(Table& t, InStream& in) {
   try {
     const bool keyed = !t.variables.empty() && t.variables[0].keys != 0 && has_stub(t);
     if (keyed) {
-      if (static_cast<int64_t>(t.cells.size()) != compute_cell_count(t) && allocate_cells(t) != 0) return 801;
+      if (static_cast<int64_t>(t.cells.size()) != compute_cell_count(t) &&
+          allocate_cells(t, fillable_cells(in)) != kOk)
+        return kKeyedCellsTooLarge;
       return read_keyed(t, in);
     }
-    if (allocate_cells(t) != 0) return 201;
+    if (allocate_cells(t, fillable_cells(in)) != kOk) return kCellsTooLarge;
     double* cells = t.cells.data();
     const size_t n = t.cells.size();
     int term;
     for (size_t i = 0; i < n; ++i)
       if (!read_plain_decimal(in, cells[i]) && !read_token<false>(in, cells[i], term)) break;
-    return 0;
+    return kOk;
   } catch (const std::bad_alloc&) {
-    return 200;
+    return kReadOutOfMemory;
   }
 }
 
 bool read_data_cell(InStream& in, double& value) {
   int term;
   return read_token<false>(in, value, term);
+}
+
+void report_joined_token(InStream& in) {
+  if (!in.first_notice(kJoinedTokenNotice)) return;
+  std::fprintf(stderr,
+               "warning: %s: a number in the data section runs on across a line end (near byte %llu) and is "
+               "read as one number with the first token of the next line; a blank before the line end keeps "
+               "them apart\n",
+               in.path().empty() ? "(input)" : in.path().c_str(), static_cast<unsigned long long>(in.offset()));
 }
 
 }  // namespace dv

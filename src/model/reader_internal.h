@@ -24,11 +24,6 @@ inline constexpr size_t kMaxWarnings = 100;
 // of memory instead of growing without bound on a hostile file.
 inline constexpr size_t kMaxDataNoteFlags = size_t{1} << 27;
 
-inline bool has_code(const Value& v) { return v.code && !v.code->empty(); }
-
-// The code of a value, or its text when it has none.
-inline const std::string& code_or_text(const Value& v) { return has_code(v) ? *v.code : v.text; }
-
 // Value of a digit string, saturated at INT32_MAX.
 inline int32_t digits_value(std::string_view s) {
   int64_t v = 0;

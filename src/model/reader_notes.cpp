@@ -46,7 +46,7 @@ void MetaReader::cell_note(bool notex) {
   };
   auto fail = [&] {
     drop_all_notex();
-    warn(113);
+    warn(kBadCellNote);
   };
   const size_t nvar = t_.variables.size();
   if (nvar == 0) return fail();
@@ -69,7 +69,7 @@ void MetaReader::cell_note(bool notex) {
 // without code); each variable gets a DataNoteMark.
 void MetaReader::data_note() {
   const size_t nvar = t_.variables.size();
-  if (nvar == 0) return warn(176);
+  if (nvar == 0) return warn(kBadDataNoteCell);
   std::vector<ValueRef> refs;
   const CellKeys keys = read_cell_keys(
       257,
@@ -81,13 +81,13 @@ void MetaReader::data_note() {
       },
       refs);
   if (keys == CellKeys::Ended) return;
-  if (keys == CellKeys::Bad) return warn(176);
+  if (keys == CellKeys::Bad) return warn(kBadDataNoteCell);
   size_t flag_total = datanote_flags_;
   for (const auto& v : t_.variables) flag_total += v.values.size();
   if (flag_total > kMaxDataNoteFlags) throw std::bad_alloc();
   in_.get();  // the "="
   std::string text;
-  if (read_note_text(in_, text) != 0) return warn(176);
+  if (read_note_text(in_, text) != 0) return warn(kBadDataNoteCell);
   for (size_t i = 0; i < nvar; ++i) {
     Variable& v = t_.variables[i];
     DataNoteMark mark;
@@ -118,13 +118,13 @@ void MetaReader::content_text(const ContentTextStatement& s) {
 }
 
 void MetaReader::contvariable() {
-  if (once_[kw::kContvariable]) return warn(160);
+  if (once_[kw::kContvariable]) return warn(kBadContvariable);
   std::string s;
-  if (read_string(in_, 80, s) != 0) return warn(160);
+  if (read_string(in_, 80, s) != 0) return warn(kBadContvariable);
   once_[kw::kContvariable] = true;
   contvariable_valid_ = find_variable(t_, s) >= 0;
   t_.contvariable = std::move(s);
-  if (!contvariable_valid_) warn(160);
+  if (!contvariable_valid_) warn(kBadContvariable);
 }
 
 ContentInfo& MetaReader::content_for(const std::string& content) {
@@ -142,20 +142,20 @@ ContentInfo& MetaReader::content_for(const std::string& content) {
 
 // A content-dependent statement for one value of the content variable.
 void MetaReader::per_content(int keyword) {
-  int code = 0;
+  int code = kOk;
   switch (keyword) {
-    case kw::kBaseperiodContent: code = 154; break;
-    case kw::kCfpricesContent: code = 152; break;
-    case kw::kContactContent: code = 146; break;
-    case kw::kLastUpdatedContent: code = 149; break;
-    case kw::kRefperiodContent: code = 147; break;
-    case kw::kSeasadjContent: code = 144; break;
-    case kw::kStockfaContent: code = 151; break;
-    case kw::kDayadjContent: code = 143; break;
-    case kw::kUnitsContent: code = 103; break;
+    case kw::kBaseperiodContent: code = kBadBaseperiod; break;
+    case kw::kCfpricesContent: code = kBadCfprices; break;
+    case kw::kContactContent: code = kBadContact; break;
+    case kw::kLastUpdatedContent: code = kBadLastUpdated; break;
+    case kw::kRefperiodContent: code = kBadRefperiod; break;
+    case kw::kSeasadjContent: code = kBadSeasadjContent; break;
+    case kw::kStockfaContent: code = kBadStockfa; break;
+    case kw::kDayadjContent: code = kBadDayadj; break;
+    case kw::kUnitsContent: code = kBadUnits; break;
   }
   int32_t cv = contvariable_valid_ ? find_variable(t_, *t_.contvariable) : -1;
-  if (cv < 0) return warn(160);
+  if (cv < 0) return warn(kBadContvariable);
   std::string key;
   if (!read_key(key, kQuotedParen)) return warn(code);
   if (find_value(t_.variables[cv], key) < 0 || !expect_equals()) return warn(code);

@@ -11,14 +11,14 @@
 namespace dv::reader_detail {
 
 int MetaReader::fatal_string(const StringStatement& s) {
-  if (once_[s.keyword]) return 0;
+  if (once_[s.keyword]) return kOk;
   std::string v;
   int r = read_string(in_, s.max_len, v);
   if (r == kQuotedEmpty || r == kSyntaxError) return s.code;
   if (r != 0) return r;
   t_.*s.field = std::move(v);
   once_[s.keyword] = true;
-  return 0;
+  return kOk;
 }
 
 void MetaReader::warn_string(const StringStatement& s) {
@@ -53,10 +53,10 @@ void MetaReader::warn_text(const TextStatement& s) {
 }
 
 int MetaReader::units() {
-  if (once_[kw::kUnits]) return 0;
+  if (once_[kw::kUnits]) return kOk;
   std::string v;
   int r = read_string(in_, 256, v);
-  if (r == kQuotedEmpty || r == kSyntaxError || r == kQuotedParen) return 103;
+  if (r == kQuotedEmpty || r == kSyntaxError || r == kQuotedParen) return kBadUnits;
   if (r != 0 && r != kQuotedComma && r != kQuotedLineBreak) return r;
   while (!v.empty() && v.back() == ' ') v.pop_back();
   if (v.empty()) {
@@ -67,60 +67,60 @@ int MetaReader::units() {
   once_[kw::kUnits] = true;
   // A list after UNITS= is read as a per-content UNITS on what follows.
   if (r != 0) per_content(kw::kUnitsContent);
-  return 0;
+  return kOk;
 }
 
 int MetaReader::title() {
-  if (once_[kw::kTitle]) return 0;
+  if (once_[kw::kTitle]) return kOk;
   TextList text;
   int r = read_text(in_, text);
-  if (r == kSyntaxError) return 104;
+  if (r == kSyntaxError) return kBadTitle;
   if (r != 0) return r;
   t_.title = std::move(text);
   once_[kw::kTitle] = true;
-  return 0;
+  return kOk;
 }
 
 // DECIMALS=, SHOWDECIMALS=, DEFAULT-GRAPH= and ROUNDING=.
 int MetaReader::number_statement(int keyword) {
-  if (keyword != kw::kRounding && once_[keyword]) return 0;
+  if (keyword != kw::kRounding && once_[keyword]) return kOk;
   std::string tok;
   bool ok = read_number_token(tok);
   int32_t n = ok ? digits_value(tok) : 0;
   switch (keyword) {
     case kw::kDecimals:
-      if (!ok || n > 15) return 137;
+      if (!ok || n > 15) return kBadDecimals;
       t_.decimals = n;
       break;
     case kw::kShowDecimals:
       if (!ok || n > 6) {
-        warn(138);
-        return 0;
+        warn(kBadShowDecimals);
+        return kOk;
       }
       t_.show_decimals = n;
       showdecimals_valid_ = true;
       break;
     case kw::kDefaultGraph:
-      if (!ok || n > 10) return 187;
+      if (!ok || n > 10) return kBadDefaultGraph;
       t_.default_graph = n;
       break;
     case kw::kRounding:
       // Only the digits 0 and 1, and only the values 0 and 1 (a rounding flag).
       if (!ok || tok.find_first_not_of("01") != std::string::npos || n > 1) {
-        warn(206);
-        return 0;
+        warn(kBadRounding);
+        return kOk;
       }
       t_.rounding = n;
       break;
   }
   once_[keyword] = true;
-  return 0;
+  return kOk;
 }
 
 int MetaReader::keys_table() {
-  if (upper_ascii(get_past_blanks(in_)) != 'N') return 121;  // the first non-blank character
+  if (upper_ascii(get_past_blanks(in_)) != 'N') return kBadKeys;  // the first non-blank character
   keys_no_ = true;
-  return 0;
+  return kOk;
 }
 
 // COPYRIGHT=, DAYADJ=, SEASADJ=, AGGREGALLOWED=, AUTOPEN=, DOUBLECOLUMN( and
@@ -128,9 +128,9 @@ int MetaReader::keys_table() {
 void MetaReader::word_statement(int keyword) {
   switch (keyword) {
     case kw::kCopyright: {
-      if (once_[keyword]) return warn(142);
+      if (once_[keyword]) return warn(kBadCopyright);
       int w = read_word();
-      if (w != 'Y' && w != 'N') return warn(142);
+      if (w != 'Y' && w != 'N') return warn(kBadCopyright);
       t_.copyrighted = w == 'Y' ? 1 : 0;
       once_[keyword] = true;
       return;
@@ -139,7 +139,7 @@ void MetaReader::word_statement(int keyword) {
     case kw::kSeasadj: {
       if (once_[keyword]) return;
       int w = read_word();
-      if (w != 'Y' && w != 'N') return warn(143);
+      if (w != 'Y' && w != 'N') return warn(kBadDayadj);
       if (w == 'Y') (keyword == kw::kDayadj ? t_.content_info[0].dayadj : t_.content_info[0].seasadj) = 1;
       once_[keyword] = true;
       return;
@@ -148,22 +148,22 @@ void MetaReader::word_statement(int keyword) {
       if (once_[keyword]) return;
       int w = read_word();
       if (w == '"') return;  // a quoted value is ignored
-      if (w != 'Y' && w != 'N') return warn(166);
+      if (w != 'Y' && w != 'N') return warn(kBadAggregAllowed);
       t_.aggreg_allowed = w == 'Y' ? 1 : 0;
       once_[keyword] = true;
       return;
     }
     case kw::kAutopen: {
       int w = read_word();
-      if (w != 'Y' && w != 'N') return warn(167);
+      if (w != 'Y' && w != 'N') return warn(kBadAutopen);
       t_.autopen = w == 'Y' ? 1 : 0;
       return;
     }
     case kw::kDoubleColumn: {
       int32_t var;
-      if (lookup(var) != Key::Ok) return warn(168);
+      if (lookup(var) != Key::Ok) return warn(kBadDoubleColumn);
       int w = read_word();
-      if (w != 'Y' && w != 'N') return warn(168);
+      if (w != 'Y' && w != 'N') return warn(kBadDoubleColumn);
       t_.variables[var].doublecolumn = w == 'Y' ? 1 : 0;
       if (w == 'Y') ++doublecolumn_yes_;
       return;
@@ -175,7 +175,7 @@ void MetaReader::word_statement(int keyword) {
       } else if (w == 'N') {
         t_.description_default = 0;
       } else {
-        warn(169);
+        warn(kBadDescriptionDefault);
       }
       return;
     }
@@ -190,7 +190,7 @@ void MetaReader::letter_statement(int keyword) {
   do c = in_.get();
   while (c == ' ' || c == '\r' || c == '\n' || c == '"');
   c = upper_ascii(c);
-  if (!valid_letter(stockfa, c)) return warn(stockfa ? 151 : 152);
+  if (!valid_letter(stockfa, c)) return warn(stockfa ? kBadStockfa : kBadCfprices);
   (stockfa ? t_.content_info[0].stockfa : t_.content_info[0].cfprices) = static_cast<char>(c);
   once_[keyword] = true;
 }
@@ -252,14 +252,14 @@ void MetaReader::timeval() {
 
 void MetaReader::charset() {
   std::string s;
-  if (read_string(in_, 20, s) != 0 || s.empty()) return warn(163);
+  if (read_string(in_, 20, s) != 0 || s.empty()) return warn(kBadCharset);
   int c = upper_ascii(static_cast<unsigned char>(s[0]));
   if (c == 'A') {
     reader_settings().charset_ansi = true;
   } else if (c == 'O') {
     reader_settings().charset_ansi = false;
   } else {
-    warn(163);
+    warn(kBadCharset);
   }
 }
 

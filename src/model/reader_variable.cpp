@@ -34,25 +34,25 @@ void MetaReader::add_variables(const TextList& names, bool stub) {
 
 int MetaReader::variables(bool stub) {
   const int keyword = stub ? kw::kStub : kw::kHeading;
-  if (once_[keyword]) return 0;
+  if (once_[keyword]) return kOk;
   TextList names;
   int r = read_name_list(in_, names, variables_read_);
-  if (r == kSyntaxError) return stub ? 106 : 107;
+  if (r == kSyntaxError) return stub ? kBadStub : kBadHeading;
   if (r != 0) return r;
   add_variables(names, stub);
   once_[keyword] = true;
-  return 0;
+  return kOk;
 }
 
 int MetaReader::values() {
   int32_t var;
   Key k = lookup(var);
-  if (k == Key::Syntax) return 108;
-  if (k == Key::NotFound) return 0;
+  if (k == Key::Syntax) return kBadValues;
+  if (k == Key::NotFound) return kOk;
   std::vector<std::string> texts;
   int32_t max_len = 0;
   int r = read_value_list(in_, texts, max_len);
-  if (r == kSyntaxError) return 108;
+  if (r == kSyntaxError) return kBadValues;
   if (r != 0) return r;
   Variable& v = t_.variables[var];
   v.values.assign(texts.size(), Value{});
@@ -60,13 +60,13 @@ int MetaReader::values() {
   v.value_count = static_cast<int32_t>(v.values.size());
   v.max_value_len = max_len;
   v.prestext = 1;
-  return 0;
+  return kOk;
 }
 
 void MetaReader::codes() {
   int32_t var;
   if (lookup(var) != Key::Ok || t_.variables[var].values.empty()) {
-    warn(109);
+    warn(kBadCodes);
     return;
   }
   std::vector<Text> codes;
@@ -80,7 +80,7 @@ void MetaReader::codes() {
       continue;
     }
     if (r != kQuotedSemicolon && r != kQuotedComma && r != kQuotedLineBreak) {
-      warn(109);
+      warn(kBadCodes);
       return;
     }
     codes.emplace_back(std::move(code));
@@ -89,7 +89,7 @@ void MetaReader::codes() {
   Variable& v = t_.variables[var];
   if (codes.size() > v.values.size()) {
     for (auto& val : v.values) val.code.reset();
-    warn(109);
+    warn(kBadCodes);
     return;
   }
   for (size_t i = 0; i < v.values.size(); ++i) v.values[i].code = i < codes.size() ? codes[i] : Text{};
@@ -99,7 +99,7 @@ void MetaReader::variable_text(bool notex) {
   int32_t var;
   TextList text;
   if (lookup(var) != Key::Ok || read_text(in_, text) != 0) {
-    warn(111);
+    warn(kBadVariableNote);
     return;
   }
   (notex ? t_.variables[var].notex : t_.variables[var].note) = std::move(text);
@@ -122,7 +122,7 @@ int32_t MetaReader::read_value_ref(const Variable& v, Quoted quoted) {
 void MetaReader::value_note(bool notex) {
   int32_t var;
   if (read_var_key(',', var) != Key::Ok) {
-    warn(112);
+    warn(kBadValueNote);
     return;
   }
   Variable& v = t_.variables[var];
@@ -132,7 +132,7 @@ void MetaReader::value_note(bool notex) {
   });
   TextList text;
   if (idx < 0 || !skip_to_equals() || read_text(in_, text) != 0) {
-    warn(112);
+    warn(kBadValueNote);
     return;
   }
   (notex ? v.values[idx].valuenotex : v.values[idx].valuenote) = std::move(text);
@@ -140,14 +140,14 @@ void MetaReader::value_note(bool notex) {
 
 void MetaReader::elimination() {
   int32_t var;
-  if (lookup(var) != Key::Ok) return warn(115);
+  if (lookup(var) != Key::Ok) return warn(kBadElimination);
   Variable& v = t_.variables[var];
   const int c = get_past_space(in_);
   if (c != '"') {
     if (upper_ascii(c) == 'Y') {
       v.elimination_yes = 1;
     } else {
-      warn(115);
+      warn(kBadElimination);
     }
     return;
   }
@@ -157,9 +157,9 @@ void MetaReader::elimination() {
   std::string text;
   size_t cap = 257;
   const int r = read_quoted(in_, text, cap);
-  if (r == kQuotedEmpty || r == kSyntaxError) return warn(115);
+  if (r == kQuotedEmpty || r == kSyntaxError) return warn(kBadElimination);
   int32_t idx = find_value(v, text);
-  if (idx < 0) return warn(140);
+  if (idx < 0) return warn(kNoEliminationValue);
   v.elimination_value = idx;
 }
 
@@ -167,7 +167,7 @@ void MetaReader::partitioned() {
   if (partition_failed_) return;
   auto fail = [this] {
     partition_failed_ = true;
-    warn(117);
+    warn(kBadPartitioned);
   };
   int32_t var;
   if (lookup(var) != Key::Ok) return fail();
@@ -192,13 +192,13 @@ void MetaReader::partitioned() {
 
 int MetaReader::keys_var() {
   std::string name;
-  if (!read_key(name, kQuotedParen, 256)) return 121;
+  if (!read_key(name, kQuotedParen, 256)) return kBadKeys;
   int32_t var = find_variable(t_, name);
-  if (var < 0 || var >= stub_count(t_) || !skip_to_equals()) return 121;
+  if (var < 0 || var >= stub_count(t_) || !skip_to_equals()) return kBadKeys;
   std::string word;
   for (;;) {
     int c = in_.get();
-    if (c == kEof || word.size() == 7) return 121;
+    if (c == kEof || word.size() == 7) return kBadKeys;
     word.push_back(static_cast<char>(upper_ascii(c)));
     if (c == ';') break;
   }
@@ -207,15 +207,15 @@ int MetaReader::keys_var() {
   } else if (word == "CODES;") {
     t_.variables[var].keys = 2;
   } else {
-    return 121;
+    return kBadKeys;
   }
   ++keys_statements_;
-  return 0;
+  return kOk;
 }
 
 void MetaReader::precision() {
   int32_t var;
-  if (read_var_key(',', var) != Key::Ok) return warn(123);
+  if (read_var_key(',', var) != Key::Ok) return warn(kBadPrecision);
   Variable& v = t_.variables[var];
   const int32_t idx = read_value_ref(v, [&]() -> int32_t {
     // The value text runs to the closing quote or the end of the line; a text
@@ -236,17 +236,17 @@ void MetaReader::precision() {
     }
     return ok ? find_value(v, key) : -1;
   });
-  if (idx < 0 || !skip_to_equals()) return warn(123);
+  if (idx < 0 || !skip_to_equals()) return warn(kBadPrecision);
   const int c = get_past_blanks(in_);
-  if (c < '0' || c > '9') return warn(123);
+  if (c < '0' || c > '9') return warn(kBadPrecision);
   v.values[idx].precision = c - '0';
-  if (get_past_blanks(in_) != ';') warn(123);
+  if (get_past_blanks(in_) != ';') warn(kBadPrecision);
 }
 
 void MetaReader::domain() {
   int32_t var;
   std::string s;
-  if (lookup(var) != Key::Ok || read_string(in_, 256, s) != 0) return warn(124);
+  if (lookup(var) != Key::Ok || read_string(in_, 256, s) != 0) return warn(kBadDomain);
   t_.variables[var].domain = std::move(s);
 }
 
@@ -255,72 +255,72 @@ void MetaReader::prestext() {
   Key k = lookup(var);
   if (k == Key::NotFound) return;
   std::string tok;
-  if (k == Key::Syntax || !read_number_token(tok)) return warn(162);
+  if (k == Key::Syntax || !read_number_token(tok)) return warn(kBadPrestext);
   int32_t n = digits_value(tok);
   t_.variables[var].prestext = n;
-  if (n > 3) warn(162);
+  if (n > 3) warn(kBadPrestext);
 }
 
 int MetaReader::map() {
   int32_t var;
   Key k = lookup(var);
-  if (k == Key::Syntax) return 164;
-  if (k == Key::NotFound) return 0;
+  if (k == Key::Syntax) return kBadMap;
+  if (k == Key::NotFound) return kOk;
   std::string s;
   int r = read_string(in_, 256, s);
-  if (r == kSyntaxError || r == kQuotedEmpty) return 164;
+  if (r == kSyntaxError || r == kQuotedEmpty) return kBadMap;
   if (r != 0) return r;
   t_.variables[var].map = std::move(s);
-  return 0;
+  return kOk;
 }
 
 int MetaReader::variable_type() {
   int32_t var;
   Key k = lookup(var);
-  if (k == Key::NotFound) return 0;
+  if (k == Key::NotFound) return kOk;
   if (k == Key::Syntax) {
-    warn(186);
-    return 0;
+    warn(kBadVariableType);
+    return kOk;
   }
   std::string s;
   int r = read_string(in_, 80, s);
   if (r == kSyntaxError || r == kQuotedEmpty) {
-    warn(186);
-    return 0;
+    warn(kBadVariableType);
+    return kOk;
   }
   if (r != 0) return r;
   t_.variables[var].variable_type = std::move(s);
-  return 0;
+  return kOk;
 }
 
 int MetaReader::hierarchy_levels(bool open) {
   int32_t var;
   if (lookup(var) != Key::Ok) {
-    warn(open ? 189 : 201);
-    return 0;
+    warn(open ? kBadHierarchyLevelsOpen : kBadHierarchyLevels);
+    return kOk;
   }
   std::string tok;
   if (!read_number_token(tok)) {
-    if (!open) return 201;
-    warn(189);
-    return 0;
+    if (!open) return kBadHierarchyLevels;
+    warn(kBadHierarchyLevelsOpen);
+    return kOk;
   }
   (open ? t_.variables[var].hierarchy_levels_open : t_.variables[var].hierarchy_levels) = digits_value(tok);
-  return 0;
+  return kOk;
 }
 
 void MetaReader::hierarchy_names() {
   int32_t var;
   TextList names;
   int32_t count = 0;
-  if (lookup(var) != Key::Ok || read_name_list(in_, names, count) != 0) return warn(202);
+  if (lookup(var) != Key::Ok || read_name_list(in_, names, count) != 0) return warn(kBadHierarchyNames);
   t_.variables[var].hierarchy_names = std::move(names);
 }
 
 void MetaReader::hierarchies() {
   int32_t var;
   std::vector<HierarchyLink> links;
-  if (lookup(var) != Key::Ok || read_hierarchy(in_, links) != 0) return warn(203);
+  if (lookup(var) != Key::Ok || read_hierarchy(in_, links) != 0) return warn(kBadHierarchies);
   t_.variables[var].hierarchy = std::move(links);
   t_.variables[var].has_hierarchy = 1;
 }

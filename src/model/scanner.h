@@ -3,8 +3,9 @@
 // The scanners recognise keywords in the character stream by counting the
 // matched characters of every keyword in parallel; the quoted-string
 // tokenizer reads one quoted item and reports what followed it. The readers
-// built on the tokenizer return 0 on success, 100 on a syntax error or a text
-// longer than its limit, and pass on other tokenizer results where noted.
+// built on the tokenizer return 0 on success, kSyntaxError on a syntax error
+// or a text longer than its limit, and pass on other tokenizer results where
+// noted.
 // Texts inside quotes are converted from the OEM code page while
 // reader_settings().charset_ansi is false.
 #pragma once
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/reader_codes.h"
 #include "model/table.h"
 #include "platform/textio.h"
 
@@ -115,14 +117,14 @@ enum : int {
 };
 }  // namespace kw
 
-// Results of read_quoted and of the readers built on it.
-inline constexpr int kQuotedSemicolon = 0;  // item followed by ";"
-inline constexpr int kQuotedComma = 1;      // followed by ","
-inline constexpr int kQuotedLineBreak = 2;  // followed by a line end
-inline constexpr int kQuotedParen = 3;      // followed by ")" (appended to the text)
-inline constexpr int kQuotedEmpty = 4;      // "," or ";" where an item should start
-inline constexpr int kSyntaxError = 100;
-inline constexpr int kOutOfMemory = 200;
+// Results of read_quoted and of the readers built on it. 1 to 3 are also
+// result codes of metain, which passes them on (model/reader_codes.h).
+inline constexpr int kQuotedSemicolon = 0;                  // item followed by ";"
+inline constexpr int kQuotedComma = kStringThenComma;       // followed by ","
+inline constexpr int kQuotedLineBreak = kStringThenLineEnd;  // followed by a line end
+inline constexpr int kQuotedParen = kStringThenParen;       // followed by ")" (appended to the text)
+inline constexpr int kQuotedEmpty = 4;                      // "," or ";" where an item should start
+inline constexpr int kSyntaxError = 100;                    // anything else (see read_quoted)
 
 // Character helpers shared by the tokenizer and the statement readers.
 
@@ -165,7 +167,7 @@ int scan_keyword_lang(InStream& in, std::string_view lang);
 // characters read plus one. Leading blanks, TABs and line ends are skipped.
 // Inside the quotes a TAB is read as a blank and line ends are dropped.
 // Results: 0..3 as named above (for 3 a ")" is appended), 4 when the first
-// character is "," or ";" (that character is appended), 100 for anything
+// character is "," or ";" (that character is appended), kSyntaxError for anything
 // else, a missing closing quote or a text longer than capacity - 1.
 int read_quoted(InStream& in, std::string& text, size_t& capacity);
 
@@ -174,16 +176,16 @@ int read_quoted(InStream& in, std::string& text, size_t& capacity);
 int read_string(InStream& in, size_t max_len, std::string& out);
 
 // Text pieces (at most 256 characters each) up to ";". An empty first item is
-// a syntax error; an empty later item ends the list. Returns 0, 100, or 3
+// a syntax error; an empty later item ends the list. Returns 0, kSyntaxError, or 3
 // when a piece is followed by ")".
 int read_text(InStream& in, TextList& out);
 
 // Names (at most 256 characters each) up to ";"; adds the number of names to
-// `counter`. An empty item is a syntax error. Returns 0, 100 or 3.
+// `counter`. An empty item is a syntax error. Returns 0, kSyntaxError or 3.
 int read_name_list(InStream& in, TextList& out, int32_t& counter);
 
 // Value texts (at most 255 characters each) up to ";"; `max_len` receives the
-// length of the longest. An empty item is a syntax error. Returns 0, 100 or 3.
+// length of the longest. An empty item is a syntax error. Returns 0, kSyntaxError or 3.
 int read_value_list(InStream& in, std::vector<std::string>& out, int32_t& max_len);
 
 // Note text: quoted pieces (at most 255 characters each) separated by line
@@ -192,7 +194,7 @@ int read_value_list(InStream& in, std::vector<std::string>& out, int32_t& max_le
 int read_note_text(InStream& in, std::string& out);
 
 // Time list of a TIMEVAL statement, starting after "=": TLIST(scale),"t1",...;
-// or TLIST(scale,"first"-"last"); with the range expanded. Returns 0 or 100.
+// or TLIST(scale,"first"-"last"); with the range expanded. Returns 0 or kSyntaxError.
 int read_time_list(InStream& in, std::vector<TimeEntry>& out);
 
 // The successor of a time value of the given scale ("A1", "H1", "Q1", "M1",
@@ -200,7 +202,7 @@ int read_time_list(InStream& in, std::vector<TimeEntry>& out);
 bool next_period(std::string_view scale, std::string_view time, std::string& next);
 
 // Hierarchy list of a HIERARCHIES statement, starting after "=". Returns 0
-// or 100.
+// or kSyntaxError.
 int read_hierarchy(InStream& in, std::vector<HierarchyLink>& out);
 
 }  // namespace dv

@@ -3,8 +3,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include "model/reader_codes.h"
+#include "platform/memory.h"
+#include "platform/result_codes.h"
 
 namespace dv {
 
@@ -34,38 +41,121 @@ const char* symbol_text(int symbol) {
 namespace {
 // Blocks from this size on are mapped directly (and may use huge pages).
 constexpr size_t kMappedCellBlock = size_t{2} << 20;
+
+bool is_mapped(size_t cells) { return cells * sizeof(double) >= kMappedCellBlock; }
+
+// A positive zero: a cell that a new block already holds.
+bool is_plain_zero(double x) { return x == 0.0 && !std::signbit(x); }
 }  // namespace
 
-void* allocate_cell_memory(size_t bytes) {
-  if (bytes < kMappedCellBlock) {
-    void* p = std::malloc(bytes == 0 ? 1 : bytes);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
+void CellBlockRelease::operator()(double* p) const noexcept {
+  if (p == nullptr) return;
+  if (is_mapped(cells)) {
+    munmap(p, cells * sizeof(double));
+  } else {
+    std::free(p);
   }
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-  // Best effort (older kernels refuse it), and only for blocks well below the
-  // machine's memory: a block near its size is faulted in as it is filled.
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages > 0 && page_size > 0 && bytes <= static_cast<size_t>(pages) / 4 * static_cast<size_t>(page_size)) {
-    madvise(p, bytes, MADV_POPULATE_WRITE);
-  }
-#endif
-  return p;
 }
 
-void free_cell_memory(void* p, size_t bytes) noexcept {
-  if (p == nullptr) return;
-  if (bytes < kMappedCellBlock) {
-    std::free(p);
+CellArray::Block CellArray::new_block(size_t cells) {
+  if (cells > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
+  void* p;
+  if (is_mapped(cells)) {
+    // Anonymous memory is zero-filled by the system, page by page as it is touched.
+    p = mmap(nullptr, cells * sizeof(double), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
   } else {
-    munmap(p, bytes);
+    p = std::calloc(cells == 0 ? 1 : cells, sizeof(double));
+    if (p == nullptr) throw std::bad_alloc();
   }
+  return Block(static_cast<double*>(p), CellBlockRelease{cells});
+}
+
+void CellArray::regrow(size_t cells) {
+  auto block = new_block(cells);
+  if (size_ > 0) std::memcpy(block.get(), block_.get(), size_ * sizeof(double));
+  block_ = std::move(block);
+  capacity_ = cells;
+}
+
+CellArray::CellArray(std::initializer_list<double> values) {
+  regrow(values.size());
+  std::copy(values.begin(), values.end(), block_.get());
+  size_ = values.size();
+}
+
+CellArray::CellArray(const CellArray& other) {
+  if (other.size_ == 0) return;
+  regrow(other.size_);
+  std::memcpy(block_.get(), other.block_.get(), other.size_ * sizeof(double));
+  size_ = other.size_;
+}
+
+CellArray& CellArray::operator=(const CellArray& other) {
+  if (this != &other) *this = CellArray(other);
+  return *this;
+}
+
+CellArray& CellArray::operator=(CellArray&& other) noexcept {
+  block_ = std::move(other.block_);
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  return *this;
+}
+
+void CellArray::assign(size_t n, double value) {
+  if (n > capacity_) {
+    // A new block holds zeros already; the old cells are not kept.
+    size_ = 0;
+    block_.reset();
+    capacity_ = 0;
+    regrow(n);
+    if (!is_plain_zero(value)) std::fill(block_.get(), block_.get() + n, value);
+  } else {
+    std::fill(block_.get(), block_.get() + n, value);
+  }
+  size_ = n;
+}
+
+void CellArray::resize(size_t n) {
+  if (n > capacity_) {
+    regrow(n);  // the cells after the kept ones are zero in the new block
+  } else if (n > size_) {
+    std::fill(block_.get() + size_, block_.get() + n, 0.0);
+  }
+  size_ = n;
+}
+
+void CellArray::push_back(double value) {
+  if (size_ == capacity_) regrow(capacity_ < 8 ? 8 : capacity_ * 2);
+  block_[size_++] = value;
+}
+
+void CellArray::clear() {
+  block_.reset();
+  size_ = 0;
+  capacity_ = 0;
+}
+
+void CellArray::make_present(size_t n) {
+  if (n > capacity_) n = capacity_;
+  if (!is_mapped(capacity_) || n == 0) return;
+  // Whole pages from the start of the block (which is page-aligned).
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGE_SIZE));
+  size_t bytes = n * sizeof(double);
+  bytes = (bytes + page - 1) / page * page;
+  // A block near the machine's memory is faulted in as it is filled instead.
+  if (bytes > physical_memory_bytes() / 4) return;
+#ifdef MADV_HUGEPAGE
+  madvise(block_.get(), bytes, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+  madvise(block_.get(), bytes, MADV_POPULATE_WRITE);  // older kernels refuse it: then faults as filled
+#endif
+}
+
+bool operator==(const CellArray& a, const CellArray& b) {
+  return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
 }
 
 int32_t stub_count(const Table& t) {
@@ -108,20 +198,18 @@ int64_t cell_count_from(const Table& t, int32_t from) {
   return product(t, static_cast<size_t>(from < 0 ? 0 : from), static_cast<size_t>(stub_count(t)));
 }
 
-int32_t allocate_cells(Table& t) {
-  int64_t n = compute_cell_count(t);
+int32_t allocate_cells(Table& t, int64_t fillable) {
+  const int64_t n = compute_cell_count(t);
   // Refuse a block larger than physical memory: the metadata of a malformed
   // file must not make us ask for (or overcommit) an impossible amount.
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long page_size = sysconf(_SC_PAGE_SIZE);
-  int64_t limit = (pages > 0 && page_size > 0) ? static_cast<int64_t>(pages) * page_size / 8 : (int64_t{1} << 32);
-  if (n < 0 || n > limit) return 201;
+  if (n < 0 || n > INT64_MAX / 8 || exceeds_physical_memory(static_cast<uint64_t>(n) * 8)) return kCellsTooLarge;
   try {
     t.cells.assign(static_cast<size_t>(n), 0.0);
   } catch (const std::bad_alloc&) {
-    return 201;
+    return kCellsTooLarge;
   }
-  return 0;
+  if (fillable > 0) t.cells.make_present(static_cast<size_t>(std::min(n, fillable)));
+  return kOk;
 }
 
 int32_t largest_precision(const Table& t) {
@@ -140,11 +228,15 @@ int32_t largest_show_precision(const Table& t) {
   return p;
 }
 
+bool has_code(const Value& v) { return v.code && !v.code->empty(); }
+
 bool has_codes(const Variable& v) {
   for (const auto& val : v.values)
-    if (val.code && !val.code->empty()) return true;
+    if (has_code(val)) return true;
   return false;
 }
+
+const std::string& code_or_text(const Value& v) { return has_code(v) ? *v.code : v.text; }
 
 int32_t find_variable(const Table& t, const std::string& name) {
   for (size_t i = 0; i < t.variables.size(); ++i) {
@@ -154,13 +246,23 @@ int32_t find_variable(const Table& t, const std::string& name) {
   return -1;
 }
 
+TimeVariable find_time_variable(const Table& t) {
+  // Only a table with a TIMEVAL list has a time variable: is_time marks the
+  // variable the list belongs to.
+  if (t.time_list.empty()) return {};
+  for (size_t i = 0; i < t.variables.size(); ++i) {
+    if (t.variables[i].is_time) return {static_cast<int32_t>(i) + 1, t.variables[i].value_count};
+  }
+  return {};
+}
+
 int32_t find_value(const Variable& v, const std::string& text) {
   for (size_t i = 0; i < v.values.size(); ++i)
     if (v.values[i].text == text) return static_cast<int32_t>(i);
   return -1;
 }
 
-extern "C" int32_t DorInit() { return 1; }
-extern "C" int32_t DorGFree() { return 1; }
+extern "C" int32_t DorInit() { return kDorDone; }
+extern "C" int32_t DorGFree() { return kDorDone; }
 
 }  // namespace dv

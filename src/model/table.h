@@ -7,10 +7,14 @@
 // another is an index (see ValueRef and Variable::elimination_value).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dv {
@@ -23,27 +27,75 @@ using TextList = std::vector<std::string>;
 using ValueRef = int32_t;
 inline constexpr ValueRef kAnyValue = -1;
 
-// Memory of cell arrays. Large blocks come straight from the system as
-// anonymous mappings backed by huge pages where the system has them, with
-// their pages made present up front: first-touch page faults would otherwise
-// cost more than reading the data section itself.
-void* allocate_cell_memory(size_t bytes);
-void free_cell_memory(void* p, size_t bytes) noexcept;
-
-template <class T>
-struct CellAllocator {
-  using value_type = T;
-  CellAllocator() = default;
-  template <class U>
-  CellAllocator(const CellAllocator<U>&) noexcept {}
-  T* allocate(size_t n) { return static_cast<T*>(allocate_cell_memory(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { free_cell_memory(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const CellAllocator<U>&) const noexcept {
-    return true;
-  }
+// The cells of a table: a contiguous array of doubles, zero where nothing
+// was written. Its blocks come from the system already zero-filled (large
+// ones as anonymous mappings), so a new array of n zero cells writes nothing:
+// a page of it becomes present when a cell on it is first written, and the
+// memory a table takes follows the cells that are read or computed, not the
+// cell count its metadata declares. make_present() takes the page faults of a
+// part that is about to be filled in one go instead.
+// Frees a cell block by the way it was obtained, which its size decides.
+struct CellBlockRelease {
+  size_t cells = 0;
+  void operator()(double* p) const noexcept;
 };
-using CellArray = std::vector<double, CellAllocator<double>>;
+
+class CellArray {
+ public:
+  using value_type = double;
+  using size_type = size_t;
+  using reference = double&;
+  using const_reference = const double&;
+  using iterator = double*;
+  using const_iterator = const double*;
+
+  CellArray() = default;
+  explicit CellArray(size_t n) { assign(n, 0.0); }
+  CellArray(size_t n, double value) { assign(n, value); }
+  CellArray(std::initializer_list<double> values);
+  CellArray(const CellArray& other);
+  CellArray& operator=(const CellArray& other);
+  CellArray(CellArray&& other) noexcept
+      : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  CellArray& operator=(CellArray&& other) noexcept;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  double* data() { return block_.get(); }
+  const double* data() const { return block_.get(); }
+  double& operator[](size_t i) { return block_[i]; }
+  const double& operator[](size_t i) const { return block_[i]; }
+  double* begin() { return data(); }
+  double* end() { return data() + size_; }
+  const double* begin() const { return data(); }
+  const double* end() const { return data() + size_; }
+
+  // n cells of `value`. Zero cells in a new block cost no writes.
+  void assign(size_t n, double value);
+  // Keeps the first n cells (new ones are 0).
+  void resize(size_t n);
+  void push_back(double value);
+  // Gives the block back: no cells, nothing held.
+  void clear();
+  // Makes the pages of the first n cells present now (best effort), in
+  // large pages where the system has them.
+  void make_present(size_t n);
+
+  friend bool operator==(const CellArray& a, const CellArray& b);
+
+ private:
+  using Block = std::unique_ptr<double[], CellBlockRelease>;
+  // A zero-filled block of `cells` cells; throws std::bad_alloc.
+  static Block new_block(size_t cells);
+  // Moves the first size_ cells into a new block of `cells` cells.
+  void regrow(size_t cells);
+
+  Block block_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 // Variable::elimination_value when no elimination value is set.
 inline constexpr int32_t kNoValue = -1;
 
@@ -221,25 +273,44 @@ int64_t stub_cell_count(const Table& t);
 // heading variable.
 int64_t cell_count_from(const Table& t, int32_t from);
 
-// Allocates the zero-filled cell block for compute_cell_count(t) cells.
-// Returns 0, or 201 when the block is larger than memory allows.
-int32_t allocate_cells(Table& t);
+// Allocates the zero-filled cell block for compute_cell_count(t) cells and
+// makes the pages of the first `fillable` of them present (those the input
+// can fill; the rest become present only when written). Returns kOk, or
+// kCellsTooLarge when the block is larger than physical memory or cannot be
+// had.
+int32_t allocate_cells(Table& t, int64_t fillable = 0);
 
 // The greater of `decimals` and the largest value precision.
 int32_t largest_precision(const Table& t);
 // The greater of `show_decimals` and the largest value precision.
 int32_t largest_show_precision(const Table& t);
 
+// True when the value has a non-empty code.
+bool has_code(const Value& v);
 // True when at least one value has a non-empty code.
 bool has_codes(const Variable& v);
+// The value's code when it has one, else its text.
+const std::string& code_or_text(const Value& v);
 
 // Index of the variable named `name` ("$$SORT" matches the sort variable), or -1.
+// The one lookup of a variable by name.
 int32_t find_variable(const Table& t, const std::string& name);
+
+// The time variable of a table: the first variable of the chain (stub
+// variables first) that has the table's TIMEVAL list.
+struct TimeVariable {
+  int32_t position = 0;     // 1-based position in the chain; 0 when there is none
+  int32_t value_count = 0;  // its number of values
+};
+TimeVariable find_time_variable(const Table& t);
 // Index of the value with text `text`, or -1.
 int32_t find_value(const Variable& v, const std::string& text);
 
+// Result of DorInit and DorGFree.
+inline constexpr int32_t kDorDone = 1;
+
 extern "C" {
-// Library start-up and clean-up entry points: nothing to do, they return 1.
+// Library start-up and clean-up entry points: nothing to do, they return kDorDone.
 int32_t DorInit();
 int32_t DorGFree();
 }

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "model/writer.h"
-#include "model/writer_internal.h"
 #include "platform/codepage.h"
 
 namespace dv {
@@ -70,36 +69,6 @@ std::vector<std::string> wrap_note(const TextList& pieces, int width) {
   for (const auto& piece : pieces) joined += piece;
   return wrap_note(joined, width);
 }
-
-// ---------------------------------------------------------------------------
-// Keys remembered for dsave
-
-namespace writer_detail {
-namespace {
-struct InputKeys {
-  const Table* table = nullptr;
-  std::vector<int32_t> keys;
-};
-InputKeys& input_keys() {
-  static InputKeys remembered;
-  return remembered;
-}
-}  // namespace
-
-void remember_input_keys(const Table& t) {
-  auto& r = input_keys();
-  r.table = &t;
-  r.keys.clear();
-  for (const auto& v : t.variables) r.keys.push_back(v.keys);
-}
-
-bool input_keys_for(const Table& t, std::vector<int32_t>& keys) {
-  const auto& r = input_keys();
-  if (r.table != &t || r.keys.size() != t.variables.size()) return false;
-  keys = r.keys;
-  return true;
-}
-}  // namespace writer_detail
 
 // ---------------------------------------------------------------------------
 // Statement writers
@@ -211,13 +180,9 @@ void write_one_line_list(OutStream& out, const TextList& items) {
   end_statement(out);
 }
 
-const std::string& code_or_text(const Value& val) {
-  return val.code && !val.code->empty() ? *val.code : val.text;
-}
-
 bool valid_ref(const Variable& v, ValueRef r) { return r >= 0 && static_cast<size_t>(r) < v.values.size(); }
 
-// Step 4: DEFAULT-GRAPH, DECIMALS, SHOWDECIMALS, ROUNDING.
+// The numbers: DEFAULT-GRAPH (when not 0), DECIMALS, SHOWDECIMALS, ROUNDING (when set).
 void write_numbers(OutStream& out, const Table& t) {
   if (t.default_graph != 0) write_number(out, "DEFAULT-GRAPH=", t.default_graph);
   write_number(out, "DECIMALS=", t.decimals);
@@ -225,7 +190,9 @@ void write_numbers(OutStream& out, const Table& t) {
   if (t.rounding != -1) write_number(out, "ROUNDING=", t.rounding);
 }
 
-// Step 13: the UNITS statement is always present.
+// UNITS, always written: the first content record's units when the table
+// has no content variable and that record has units, else the table's UNITS
+// (an empty string when it has none).
 void write_units(OutStream& out, const Table& t) {
   const ContentInfo& first = t.content_info.front();
   if (!t.contvariable && first.units) {
@@ -235,7 +202,7 @@ void write_units(OutStream& out, const Table& t) {
   }
 }
 
-// Step 14: STUB and HEADING, the names on one line.
+// STUB and HEADING (each when the table has such variables), the names on one line.
 void write_names(OutStream& out, std::string_view keyword, const Table& t, size_t from, size_t to) {
   out.write(keyword);
   for (size_t i = from; i < to; ++i) {
@@ -250,7 +217,7 @@ void write_stub_heading(OutStream& out, const Table& t) {
   if (stubs < t.variables.size()) write_names(out, "HEADING=", t, stubs, t.variables.size());
 }
 
-// Step 16: VALUES for every variable.
+// VALUES of one variable; a variable without values gets one empty string.
 void write_values(OutStream& out, const Variable& v) {
   open_var_statement(out, "VALUES", v);
   ListWriter list{out, var_name(v).size()};
@@ -262,20 +229,14 @@ void write_values(OutStream& out, const Variable& v) {
   for (size_t i = 0; i < v.values.size(); ++i) list.item(v.values[i].text, i + 1 == v.values.size());
 }
 
-// Step 17: TIMEVAL of the time variable; a change of scale inside the list
-// starts a new TLIST( directly after the last ",".
+// TIMEVAL of the time variable (when the table has a time list); a change of
+// scale inside the list starts a new TLIST( directly after the last ",".
 void write_timeval(OutStream& out, const Table& t) {
-  if (t.time_list.empty()) return;
-  const Variable* time_var = nullptr;
-  for (const auto& v : t.variables) {
-    if (v.is_time) {
-      time_var = &v;
-      break;
-    }
-  }
-  if (time_var == nullptr) return;
-  open_var_statement(out, "TIMEVAL", *time_var);
-  ListWriter list{out, var_name(*time_var).size()};
+  const TimeVariable tv = find_time_variable(t);
+  if (tv.position == 0) return;
+  const Variable& time_var = t.variables[static_cast<size_t>(tv.position - 1)];
+  open_var_statement(out, "TIMEVAL", time_var);
+  ListWriter list{out, var_name(time_var).size()};
   const std::string* scale = nullptr;
   for (size_t i = 0; i < t.time_list.size(); ++i) {
     const TimeEntry& e = t.time_list[i];
@@ -289,15 +250,16 @@ void write_timeval(OutStream& out, const Table& t) {
   }
 }
 
-// Step 18: CODES for a variable with codes; a missing code is written as the
-// value's text.
+// CODES of a variable with codes; a missing code is written as the value's
+// text.
 void write_codes(OutStream& out, const Variable& v) {
   open_var_statement(out, "CODES", v);
   ListWriter list{out, var_name(v).size()};
   for (size_t i = 0; i < v.values.size(); ++i) list.item(code_or_text(v.values[i]), i + 1 == v.values.size());
 }
 
-// Step 23: the hierarchy statements, keyword by keyword over the chain.
+// HIERARCHYLEVELSOPEN, HIERARCHYLEVELS, HIERARCHYNAMES and HIERARCHIES of the
+// variables with a hierarchy, keyword by keyword over the chain.
 void write_hierarchies(OutStream& out, const Table& t) {
   for (const auto& v : t.variables) {
     if (!v.has_hierarchy) continue;
@@ -334,7 +296,10 @@ void write_hierarchies(OutStream& out, const Table& t) {
   }
 }
 
-// Steps 19 to 27: the per-variable and per-value statements.
+// The per-variable and per-value statements, each keyword over the whole
+// chain before the next: VALUES, TIMEVAL, CODES, DOUBLECOLUMN, PRESTEXT,
+// DOMAIN, VARIABLE-TYPE, the hierarchy statements, MAP, PARTITIONED,
+// ELIMINATION and PRECISION.
 void write_variable_statements(OutStream& out, const Table& t) {
   for (const auto& v : t.variables) write_values(out, v);
   write_timeval(out, t);
@@ -473,7 +438,8 @@ struct ContentWriter {
   }
 };
 
-// Step 28: LAST-UPDATED, STOCKFA, CFPRICES, DAYADJ, SEASADJ, UNITS(content).
+// The content-dependent items: LAST-UPDATED, STOCKFA, CFPRICES, DAYADJ,
+// SEASADJ, and UNITS( per content.
 void write_content_items(OutStream& out, const Table& t) {
   ContentWriter cw{out, t};
   cw.each(
@@ -494,7 +460,7 @@ void write_content_items(OutStream& out, const Table& t) {
   }
 }
 
-// Step 30: CONTACT, REFPERIOD, BASEPERIOD.
+// The content-dependent texts: CONTACT, REFPERIOD, BASEPERIOD.
 void write_content_texts(OutStream& out, const Table& t) {
   ContentWriter cw{out, t};
   cw.text("CONTACT", &ContentInfo::contact);
@@ -502,7 +468,7 @@ void write_content_texts(OutStream& out, const Table& t) {
   cw.text("BASEPERIOD", &ContentInfo::baseperiod);
 }
 
-// Steps 33 and 34: variable and value notes.
+// Variable notes (NOTEX(, then NOTE() and value notes (VALUENOTEX(, then VALUENOTE().
 void write_variable_notes(OutStream& out, const Table& t) {
   for (const auto& v : t.variables) {
     if (v.notex.empty()) continue;
@@ -530,7 +496,7 @@ void write_variable_notes(OutStream& out, const Table& t) {
   }
 }
 
-// Step 36: CELLNOTEX or CELLNOTE entries. Keys are value texts or "*"; the
+// CELLNOTEX or CELLNOTE entries. Keys are value texts or "*"; the
 // note is wrapped into pieces of at most 60 characters. With `note_ansi` off
 // keys and texts are written in the OEM code page.
 void write_cell_notes(OutStream& out, const Table& t, std::string_view keyword,
@@ -553,7 +519,7 @@ void write_cell_notes(OutStream& out, const Table& t, std::string_view keyword,
   }
 }
 
-// Step 37: the presentation texts of the data symbols.
+// DATASYMBOL1 to DATASYMBOL6, DATASYMBOLSUM, DATASYMBOLNIL: the presentation texts of the data symbols.
 void write_datasymbols(OutStream& out, const Table& t) {
   write_string_if(out, "DATASYMBOL1=", t.datasymbol1);
   write_string_if(out, "DATASYMBOL2=", t.datasymbol2);
@@ -565,7 +531,7 @@ void write_datasymbols(OutStream& out, const Table& t) {
   write_string_if(out, "DATASYMBOLNIL=", t.datasymbol_nil);
 }
 
-// Step 38: DATANOTECELL entries, keys are codes (texts without a code) or "*".
+// DATANOTECELL entries, keys are codes (texts without a code) or "*".
 void write_datanotecells(OutStream& out, const Table& t) {
   if (t.variables.empty()) return;
   const size_t entries = std::min(t.variables.front().datanotecell_refs.size(), t.datanotecell_texts.size());
@@ -582,7 +548,9 @@ void write_datanotecells(OutStream& out, const Table& t) {
   }
 }
 
-// Step 40: the output's keys follow `keys_mode`, then the KEYS statements.
+// The output's keys follow `keys_mode` (stub variables without keys get the
+// mode; mode 0 clears every variable's keys), then KEYS( for each stub
+// variable when the first variable has keys.
 void write_keys(OutStream& out, Table& t) {
   const int32_t mode = writer_settings().keys_mode;
   const size_t stubs = static_cast<size_t>(stub_count(t));
@@ -603,7 +571,7 @@ void write_keys(OutStream& out, Table& t) {
 
 }  // namespace
 
-void msave(Table& t, OutStream& out) {
+InputKeys msave(Table& t, OutStream& out) {
   if (t.content_info.empty()) t.content_info.emplace_back();
   write_string(out, "CHARSET=", "ANSI");
   write_string(out, "DORVEN-VERSION=", "2006");
@@ -650,8 +618,10 @@ void msave(Table& t, OutStream& out) {
   write_datasymbols(out, t);
   write_datanotecells(out, t);
   write_string_if(out, "DATANOTESUM=", t.datanote_sum);
-  writer_detail::remember_input_keys(t);
+  InputKeys input_keys;
+  for (const auto& v : t.variables) input_keys.push_back(v.keys);
   write_keys(out, t);
+  return input_keys;
 }
 
 }  // namespace dv

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "model/table.h"
+#include "model/writer_codes.h"
+#include "platform/result_codes.h"
 #include "platform/textio.h"
 
 namespace dv {
@@ -31,24 +33,31 @@ class WriterSettingsGuard {
   ~WriterSettingsGuard() { writer_settings() = WriterSettings{}; }
 };
 
+// The variables' `keys` as metain left them, one per variable: the form of
+// the input's data section. msave returns them before it sets the output's
+// keys; dsave needs them when it reads the cells from the input.
+using InputKeys = std::vector<int32_t>;
+
 // Writes every metadata statement of `t`. Changes only the variables' `keys`
-// (set from `keys_mode` for the output). It remembers the keys the Table had
-// before, so that a following dsave that reads the cells from the input reads
-// them in the input's form. Write failures are left in `out` (out.ok()).
-void msave(Table& t, OutStream& out);
+// (set from `keys_mode` for the output) and returns the keys they had before,
+// for a following dsave that reads the cells from the input. Write failures
+// are left in `out` (out.ok()).
+InputKeys msave(Table& t, OutStream& out);
 
 // Writes the data section. `in` is the input stream positioned after "DATA="
 // for copy mode or when the cells are not in memory, else null. `cell_count`
-// is counted down. `drive` is ignored. Returns 0, 100 when the input ends
-// before the count in copy mode, or a read_dv_data code in the KEYS form.
-// From memory, cells beyond t.cells are written as 0. In the KEYS form an
-// omission mode other than 1 to 4 leaves out no row.
-// When every step succeeded but the output stream reports a write failure
-// (out.ok() false at the end), the result is kOutputWriteError (410).
-// Callers still check out.close(): bytes buffered at the end of dsave reach
-// the file only then.
+// is counted down. `drive` is ignored. `input_keys` is what msave returned
+// for `t`: the form in which the KEYS form reads the input's cells when they
+// are not in memory (empty: the form t's keys give). Returns kOk,
+// kCopyInputShort when the input ends before the count in copy mode, or a
+// read_dv_data code in the KEYS form. From memory, cells beyond t.cells are
+// written as 0. In the KEYS form an omission mode other than 1 to 4 leaves
+// out no row. When every step succeeded but the output stream reports a
+// write failure (out.ok() false at the end), the result is
+// kOutputWriteError. Callers still check out.close(): bytes buffered at the
+// end of dsave reach the file only then.
 int32_t dsave(InStream* in, OutStream& out, Table& t, int64_t& cell_count, int32_t drive, int32_t header,
-              int32_t decimals, int64_t per_line, int32_t secrecy, int32_t omission);
+              int32_t decimals, int64_t per_line, int32_t secrecy, int32_t omission, const InputKeys& input_keys);
 
 // Room a caller provides for format_data_cell.
 inline constexpr size_t kDataCellBufSize = 400;

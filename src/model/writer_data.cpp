@@ -11,7 +11,7 @@
 
 #include "model/reader.h"
 #include "model/writer.h"
-#include "model/writer_internal.h"
+#include "model/writer_codes.h"
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 
@@ -60,7 +60,7 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
       return n + 2;
     }
   }
-  if (decimals < 0 || decimals > 15) decimals = 6;
+  decimals = clamp_decimals(decimals);
   if (secrecy && decimals == 0) {
     if (x == 1.0) {
       buf[0] = '0';
@@ -77,8 +77,6 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
   // nearest integer then gives the same digits as rounding the exact binary
   // value, which is what "%.Nf" prints (whole numbers give s exactly); near
   // a half (a possible tie) the exact formatter decides.
-  static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double scaled = x * kPow10[decimals];
   if (scaled > -8.0e12 && scaled < 8.0e12) {
     const int64_t rounded = std::llrint(scaled);
@@ -140,8 +138,8 @@ class BlockWriter {
 // Memory mode: every cell formatted, a blank after each cell but the last,
 // ";" after the last, a line end after every `per_line` cells. Cells beyond
 // the cell array (a table whose cells were never filled) are 0.
-int32_t write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t decimals, int64_t per_line,
-                           bool secrecy) {
+void write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t decimals, int64_t per_line,
+                        bool secrecy) {
   BlockWriter w(out);
   const int64_t avail = static_cast<int64_t>(t.cells.size());
   int64_t on_line = 0;
@@ -156,15 +154,15 @@ int32_t write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32
     }
     w.advance(n);
   }
-  return 0;
 }
 
 bool is_separator(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\n' || c == '\r'; }
 bool ends_token(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == InStream::kEof; }
 
 // Copy mode: the input's tokens, each followed by its end character ("," as a
-// blank), until `count` tokens are written. Returns 100 when the input ends
-// first.
+// blank), until `count` tokens are written. A line end inside a token joins
+// its two sides, as the reader joins them. Returns kCopyInputShort when the
+// input ends first.
 int32_t copy_cells(InStream& in, OutStream& out, int64_t& count, int64_t per_line) {
   std::string token;
   BlockWriter w(out);
@@ -173,10 +171,17 @@ int32_t copy_cells(InStream& in, OutStream& out, int64_t& count, int64_t per_lin
   while (count > 0) {
     int c = in.get();
     while (is_separator(c)) c = in.get();
-    if (c == InStream::kEof) return 100;
+    if (c == InStream::kEof) return kCopyInputShort;
     token.clear();
-    for (; !ends_token(c); c = in.get())
-      if (c != '\n' && c != '\r') token.push_back(static_cast<char>(c));  // a line end inside a token joins it
+    bool line_end = false;  // a line end met inside the token so far
+    for (; !ends_token(c); c = in.get()) {
+      if (c == '\n' || c == '\r') {
+        line_end = true;  // dropped: the two sides join
+        continue;
+      }
+      if (line_end) report_joined_token(in);
+      token.push_back(static_cast<char>(c));
+    }
     size_t n = 0;
     if (token.size() >= 2 && token[0] == '"' && token[1] == '"') {
       // Doubled quotes are halved; the token is followed by a blank.
@@ -203,18 +208,18 @@ int32_t copy_cells(InStream& in, OutStream& out, int64_t& count, int64_t per_lin
       line_len = 0;
     }
   }
-  return 0;
+  return kOk;
 }
 
 // Reads the cells of the input's data section for the KEYS form. The input
-// is in the form metain found (the keys as they were before msave set the
-// output's keys); read_dv_data decides the form by the keys, and resets
-// them, so the output's keys are put back afterwards.
-int32_t read_input_cells(InStream& in, Table& t) {
+// is in the form metain found, which `input_keys` gives (the keys as they
+// were before msave set the output's keys; the Table's own keys when it is
+// empty). read_dv_data decides the form by the keys, and resets them, so the
+// output's keys are put back afterwards.
+int32_t read_input_cells(InStream& in, Table& t, const InputKeys& input_keys) {
   std::vector<int32_t> output_keys;
   for (const auto& v : t.variables) output_keys.push_back(v.keys);
-  std::vector<int32_t> input_keys;
-  if (writer_detail::input_keys_for(t, input_keys)) {
+  if (input_keys.size() == t.variables.size()) {
     for (size_t i = 0; i < t.variables.size(); ++i) t.variables[i].keys = input_keys[i];
   }
   const int32_t rc = read_dv_data(t, in);
@@ -243,16 +248,16 @@ bool omit_cell(int32_t mode, double x) {
 // quoted key of every stub variable followed by ",", and the row's cells
 // separated by blanks; ";" after the last row.
 int32_t write_keys_form(InStream* in, OutStream& out, Table& t, int32_t header, int32_t decimals,
-                        int32_t omission) {
+                        int32_t omission, const InputKeys& input_keys) {
   if (header == 1) out.write("DATA=");
   if (writer_settings().copy_data_from_input && in != nullptr) {
     for (int c = in->get(); c != InStream::kEof; c = in->get()) out.put(static_cast<char>(c));
-    return 0;
+    return kOk;
   }
   const int64_t total = compute_cell_count(t);
   if (t.cells.empty() && in != nullptr) {
-    const int32_t rc = read_input_cells(*in, t);
-    if (rc != 0) return rc;
+    const int32_t rc = read_input_cells(*in, t, input_keys);
+    if (rc != kOk) return rc;
   }
 
   const bool oem = !writer_settings().note_ansi;
@@ -298,22 +303,25 @@ int32_t write_keys_form(InStream* in, OutStream& out, Table& t, int32_t header, 
     }
   }
   w.put(';');
-  return 0;
+  return kOk;
 }
 
 }  // namespace
 
 int32_t dsave(InStream* in, OutStream& out, Table& t, int64_t& cell_count, int32_t /*drive*/, int32_t header,
-              int32_t decimals, int64_t per_line, int32_t secrecy, int32_t omission) {
-  int32_t rc;
+              int32_t decimals, int64_t per_line, int32_t secrecy, int32_t omission, const InputKeys& input_keys) {
+  int32_t rc = kOk;
   if (!t.variables.empty() && t.variables.front().keys > 0) {
-    rc = write_keys_form(in, out, t, header, decimals, omission);
+    rc = write_keys_form(in, out, t, header, decimals, omission, input_keys);
   } else {
     if (header == 1) out.line("DATA=");
-    rc = in != nullptr ? copy_cells(*in, out, cell_count, per_line)
-                       : write_memory_cells(out, t, cell_count, decimals, per_line, secrecy != 0);
+    if (in != nullptr) {
+      rc = copy_cells(*in, out, cell_count, per_line);
+    } else {
+      write_memory_cells(out, t, cell_count, decimals, per_line, secrecy != 0);
+    }
   }
-  if (rc == 0 && !out.ok()) rc = kOutputWriteError;
+  if (rc == kOk && !out.ok()) rc = kOutputWriteError;
   return rc;
 }
 

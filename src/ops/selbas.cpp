@@ -1,15 +1,15 @@
 #include "ops/selbas.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <new>
 #include <string_view>
 #include <unordered_map>
 
 #include "model/reader.h"
+#include "model/reader_codes.h"
+#include "platform/memory.h"
 #include "ops/aggregation.h"
 #include "ops/combine.h"
 #include "platform/numbers.h"
@@ -87,9 +87,7 @@ Axis build_axis(const Variable& v, const SelectionItem* item) {
 // Product of the target counts; -1 when it overflows or exceeds what memory
 // could hold.
 int64_t target_cell_count(const std::vector<Axis>& axes) {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long page_size = sysconf(_SC_PAGE_SIZE);
-  int64_t limit = (pages > 0 && page_size > 0) ? static_cast<int64_t>(pages) * page_size / 8 : (int64_t{1} << 32);
+  const int64_t limit = static_cast<int64_t>(physical_memory_bytes() / sizeof(double));
   int64_t p = 1;
   for (const auto& a : axes) {
     if (a.target_count != 0 && p > limit / a.target_count) return -1;
@@ -166,8 +164,6 @@ class DataTokenStream {
   // True when the data has ended before token number `index`: that cell and
   // every later one are 0.
   bool ended_before(int64_t index) const { return at_end_ && index >= read_; }
-  // True when a token was joined across a line end.
-  bool joined() const { return joined_; }
 
  private:
   static constexpr size_t kMaxToken = 29;
@@ -187,9 +183,9 @@ class DataTokenStream {
     } while (c != InStream::kEof && is_separator(c));
     size_t len = 0;
     for (;;) {
-      while (c == '\n' && len > 0) {
-        joined_ = true;
-        c = in_.get();
+      if (c == '\n' && len > 0) {
+        report_joined_token(in_);
+        while (c == '\n') c = in_.get();
       }
       if (c == InStream::kEof || is_separator(c)) break;
       if (len == kMaxToken) return false;
@@ -215,14 +211,8 @@ class DataTokenStream {
   int64_t read_ = 0;  // tokens read so far; the last one has number read_ - 1
   double last_ = 0;
   bool at_end_ = false;
-  bool joined_ = false;
   std::array<char, kMaxToken> buf_{};
 };
-
-// Said once per stream read: the writer of such a file rarely meant one number.
-void warn_joined_number() {
-  std::fputs("warning: a number in the data section runs on over a line end and was read as one number\n", stderr);
-}
 
 // The stream is read forward only: an input value taken twice (equal value
 // texts) may repeat only in the last variable, where its cells follow each
@@ -260,7 +250,6 @@ bool fill_from_stream(InStream& in, const std::vector<Axis>& axes, const std::ve
     add_cell(target[static_cast<size_t>(target_cell)], x);
     return true;
   });
-  if (tokens.joined()) warn_joined_number();
   return !failed;
 }
 
@@ -269,7 +258,7 @@ bool fill_from_stream(InStream& in, const std::vector<Axis>& axes, const std::ve
 // whose key names no value ends the reading; the cells not read stay 0.
 bool load_cells(Table& t, InStream& in) {
   int32_t rc = read_dv_data(t, in);
-  return rc != 200 && rc != 201 && rc != 801;
+  return rc != kReadOutOfMemory && rc != kCellsTooLarge && rc != kKeyedCellsTooLarge;
 }
 
 // ---- The output Table -------------------------------------------------------

@@ -85,7 +85,7 @@ int32_t write_selected_table(Table& selected, const char* outfile, const char* t
   msave(selected, output.stream());
   int64_t cell_count = compute_cell_count(selected);
   int32_t rc = dsave(nullptr, output.stream(), selected, cell_count, 0, 1, largest_precision(selected),
-                     stub_cell_count(selected), secrecy, 0);
+                     stub_cell_count(selected), secrecy, 0, {});
   if (rc != 0) return rc;
   return output.commit() ? 0 : kOutputWriteError;
 }

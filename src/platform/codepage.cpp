@@ -36,14 +36,14 @@ constexpr uint16_t kCp1252C1[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-uint32_t cp1252_to_unicode(unsigned char b) {
+constexpr uint32_t cp1252_to_unicode(unsigned char b) {
   if (b < 0x80 || b >= 0xA0) return b;
   uint16_t u = kCp1252C1[b - 0x80];
   return u != 0 ? u : b;
 }
 
 // Look-alike for a Unicode character that the target code page lacks.
-char best_fit(uint32_t u) {
+constexpr char best_fit(uint32_t u) {
   switch (u) {
     case 0x2500: case 0x2550: case 0x2013: case 0x2014: return '-';
     case 0x2502: case 0x2551: return '|';
@@ -75,37 +75,45 @@ struct Tables {
   std::array<char, 256> oem_to_ansi{};
   std::array<char, 256> ansi_to_oem{};
   std::array<char, 256> upper{};
-
-  Tables() {
-    std::array<int, 0x10000> unicode_to_ansi;
-    std::array<int, 0x10000> unicode_to_oem;
-    unicode_to_ansi.fill(-1);
-    unicode_to_oem.fill(-1);
-    for (int b = 0; b < 256; ++b) {
-      unicode_to_ansi[cp1252_to_unicode(static_cast<unsigned char>(b))] = b;
-      uint32_t ou = b < 0x80 ? static_cast<uint32_t>(b) : kCp850High[b - 0x80];
-      unicode_to_oem[ou] = b;
-    }
-    for (int b = 0; b < 256; ++b) {
-      uint32_t ou = b < 0x80 ? static_cast<uint32_t>(b) : kCp850High[b - 0x80];
-      int a = unicode_to_ansi[ou];
-      oem_to_ansi[b] = static_cast<char>(a >= 0 ? a : best_fit(ou));
-      uint32_t au = cp1252_to_unicode(static_cast<unsigned char>(b));
-      int o = unicode_to_oem[au];
-      ansi_to_oem[b] = static_cast<char>(o >= 0 ? o : best_fit(au));
-      int up = b;
-      if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) up = b - 0x20;
-      else if (b == 0x9A || b == 0x9C || b == 0x9E) up = b - 0x10;
-      else if (b == 0xFF) up = 0x9F;
-      upper[b] = static_cast<char>(up);
-    }
-  }
 };
 
-const Tables& tables() {
-  static const Tables t;
+// Unicode code point of one byte of code page 850.
+constexpr uint32_t cp850_to_unicode(int b) { return b < 0x80 ? static_cast<uint32_t>(b) : kCp850High[b - 0x80]; }
+
+// The byte of the code page described by `to_unicode` whose character is `u`,
+// or -1. 256 bytes are searched, so the tables need no reverse map of every
+// Unicode character.
+template <class ToUnicode>
+constexpr int byte_of(uint32_t u, ToUnicode to_unicode) {
+  for (int b = 0; b < 256; ++b)
+    if (to_unicode(b) == u) return b;
+  return -1;
+}
+
+// Every byte mapped both ways through Unicode, a character without a
+// counterpart through best_fit; built by the compiler.
+constexpr Tables make_tables() {
+  Tables t;
+  const auto ansi = [](int b) { return cp1252_to_unicode(static_cast<unsigned char>(b)); };
+  for (int b = 0; b < 256; ++b) {
+    const uint32_t ou = cp850_to_unicode(b);
+    const int a = byte_of(ou, ansi);
+    t.oem_to_ansi[b] = static_cast<char>(a >= 0 ? a : best_fit(ou));
+    const uint32_t au = ansi(b);
+    const int o = byte_of(au, cp850_to_unicode);
+    t.ansi_to_oem[b] = static_cast<char>(o >= 0 ? o : best_fit(au));
+    int up = b;
+    if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) up = b - 0x20;
+    else if (b == 0x9A || b == 0x9C || b == 0x9E) up = b - 0x10;
+    else if (b == 0xFF) up = 0x9F;
+    t.upper[b] = static_cast<char>(up);
+  }
   return t;
 }
+
+constexpr Tables kTables = make_tables();
+
+const Tables& tables() { return kTables; }
 
 std::string map_bytes(const std::string& s, const std::array<char, 256>& table) {
   std::string out(s);
@@ -125,10 +133,21 @@ std::string ansi_upper(const std::string& s) { return map_bytes(s, tables().uppe
 
 bool ansi_iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ansi_upper(a[i]) != ansi_upper(b[i])) return false;
-  }
+  const auto& up = tables().upper;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (up[static_cast<unsigned char>(a[i])] != up[static_cast<unsigned char>(b[i])]) return false;
   return true;
+}
+
+int ansi_icompare(std::string_view a, std::string_view b) {
+  const auto& up = tables().upper;
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const int x = static_cast<unsigned char>(up[static_cast<unsigned char>(a[i])]);
+    const int y = static_cast<unsigned char>(up[static_cast<unsigned char>(b[i])]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 std::string ansi_to_utf8(const std::string& s) {

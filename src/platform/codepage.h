@@ -23,6 +23,13 @@ std::string ansi_upper(const std::string& s);
 // Equal without regard to case under the Windows-1252 upper-casing.
 bool ansi_iequals(std::string_view a, std::string_view b);
 
+// True when `a` and `b` are equal without regard to case: equal lengths and
+// equal bytes after ansi_upper.
+bool ansi_iequals(std::string_view a, std::string_view b);
+// Order of `a` and `b` without regard to case: their ansi_upper bytes
+// compared as unsigned, a proper prefix first. Below 0, 0 or above 0.
+int ansi_icompare(std::string_view a, std::string_view b);
+
 // UTF-8 form of one Windows-1252 byte (for writers of UTF-8 formats).
 std::string ansi_to_utf8(const std::string& s);
 

@@ -54,8 +54,10 @@ int32_t parse_int(std::string_view s) {
   return static_cast<int32_t>(v);
 }
 
+int32_t clamp_decimals(int32_t d) { return d >= 0 && d <= 15 ? d : 6; }
+
 size_t format_fixed(char* out, double value, int decimals) {
-  if (decimals < 0 || decimals > 15) decimals = 6;
+  decimals = clamp_decimals(decimals);
   if (!std::isfinite(value)) {
     int n = std::snprintf(out, 32, "%.*f", decimals, value);
     return static_cast<size_t>(n);

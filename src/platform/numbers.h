@@ -9,6 +9,14 @@
 
 namespace dv {
 
+// 10^0 .. 10^15, each exact as a double.
+inline constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A count of decimals as the fixed-point formats take it: 0..15 as given,
+// any other count 6 (the C library's default precision).
+int32_t clamp_decimals(int32_t d);
+
 // Value of the longest prefix of `s` that is a decimal number (optional sign,
 // digits, fraction, exponent); 0 when no prefix is a number (also for "inf",
 // "nan" and hexadecimal text). Leading blanks are skipped as strtod does.
@@ -19,9 +27,9 @@ double parse_number(std::string_view s);
 // first non-digit; 0 when there is none.
 int32_t parse_int(std::string_view s);
 
-// Appends `value` in fixed notation with `decimals` digits after the point,
-// rounded exactly as printf("%.*f") does. Returns the number of bytes written
-// into `out`, which must hold at least 350 + decimals bytes.
+// Appends `value` in fixed notation with clamp_decimals(decimals) digits
+// after the point, rounded exactly as printf("%.*f") does. Returns the number
+// of bytes written into `out`, which must hold at least 365 bytes.
 size_t format_fixed(char* out, double value, int decimals);
 std::string format_fixed(double value, int decimals);
 

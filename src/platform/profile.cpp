@@ -18,14 +18,9 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Section and key names match without regard to case (Windows-1252 letters).
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ansi_upper(a[i]) != ansi_upper(b[i])) return false;
-  }
-  return true;
-}
+// Section and key names match without regard to case (Windows-1252
+// letters): two names match when their upper-case forms are equal.
+std::string index_name(std::string_view name) { return ansi_upper(std::string(name)); }
 
 // One line of a profile file as it stands on disk, its line end kept apart.
 struct RawLine {
@@ -83,43 +78,57 @@ std::string_view key_of(std::string_view line, bool& has_value, std::string_view
 
 ProfileFile::ProfileFile(const std::string& path) {
   std::string data;
-  if (!read_file_bounded(path, kMaxFileSize, data, too_large_)) return;
+  const ReadLimited r = read_file_limited(path, kMaxProfileBytes, data);
+  too_large_ = r == ReadLimited::TooLarge;
+  if (r != ReadLimited::Ok) return;
   loaded_ = true;
-  // Lines before the first section header belong to a nameless section.
-  sections_.push_back(Section{});
+  // Lines before the first section header belong to a nameless section. A
+  // later section of a name already met is never searched: its lines are
+  // passed over.
+  constexpr size_t kPassedOver = static_cast<size_t>(-1);
+  sections_.emplace_back();
+  section_index_.emplace(std::string(), 0);
+  size_t current = 0;
   for (const RawLine& raw : split_lines(data)) {
     std::string name;
     if (section_header(raw.text, name)) {
-      sections_.push_back(Section{name, {}});
+      current = kPassedOver;
+      if (section_index_.emplace(index_name(name), sections_.size()).second) {
+        current = sections_.size();
+        sections_.emplace_back();
+      }
       continue;
     }
+    if (current == kPassedOver) continue;
+    Section& sec = sections_[current];
     // Blank lines and comment lines (";" first) hold no key.
     std::string_view content = trim(raw.text);
     if (content.empty() || content.front() == ';') continue;
     bool has_value = false;
     std::string_view value;
     std::string_view key = key_of(raw.text, has_value, value);
+    // Only the first line of a key name is kept: a later one is never found.
+    if (!sec.keys.emplace(index_name(key), sec.entries.size()).second) continue;
     if (!has_value) {
       // A key without "=" is found but gives the default.
-      sections_.back().entries.push_back(Entry{std::string(key), {}, false});
+      sec.entries.push_back(Entry{{}, false});
       continue;
     }
     // One pair of enclosing double quotes is not part of the value.
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    sections_.back().entries.push_back(Entry{std::string(key), std::string(value), true});
+    sec.entries.push_back(Entry{std::string(value), true});
   }
 }
 
 const ProfileFile::Entry* ProfileFile::find(const std::string& section, const std::string& key) const {
-  // Only the first section of that name is searched, and its first key of that name wins.
-  for (const Section& s : sections_) {
-    if (!same_name(s.name, section)) continue;
-    for (const Entry& e : s.entries) {
-      if (same_name(e.key, key)) return e.has_value ? &e : nullptr;
-    }
-    return nullptr;
-  }
-  return nullptr;
+  // The first section of that name, and in it the first line of that key.
+  const auto s = section_index_.find(index_name(section));
+  if (s == section_index_.end()) return nullptr;
+  const Section& sec = sections_[s->second];
+  const auto k = sec.keys.find(index_name(key));
+  if (k == sec.keys.end()) return nullptr;
+  const Entry& e = sec.entries[k->second];
+  return e.has_value ? &e : nullptr;
 }
 
 std::string ProfileFile::get_string(const std::string& section, const std::string& key, const std::string& def,
@@ -144,7 +153,9 @@ int32_t ProfileFile::get_int(const std::string& section, const std::string& key,
 bool write_profile_string(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& value) {
   std::string data;
-  bool existed = read_file(path, data);
+  const ReadLimited r = read_file_limited(path, kMaxProfileBytes, data);
+  if (r == ReadLimited::TooLarge) return false;
+  const bool existed = r == ReadLimited::Ok;
   std::vector<RawLine> lines = existed ? split_lines(data) : std::vector<RawLine>{};
   std::string eol = "\r\n";
   for (const RawLine& l : lines) {
@@ -164,7 +175,7 @@ bool write_profile_string(const std::string& path, const std::string& section, c
     std::string name;
     if (section_header(lines[i].text, name)) {
       if (in_section) break;
-      if (!section_found && same_name(name, section)) {
+      if (!section_found && ansi_iequals(name, section)) {
         in_section = section_found = true;
         insert_at = i + 1;
       }
@@ -173,7 +184,7 @@ bool write_profile_string(const std::string& path, const std::string& section, c
     if (!in_section || trim(lines[i].text).empty()) continue;
     bool has_value = false;
     std::string_view v;
-    if (same_name(key_of(lines[i].text, has_value, v), key)) {
+    if (ansi_iequals(key_of(lines[i].text, has_value, v), key)) {
       key_line = i;
       break;
     }

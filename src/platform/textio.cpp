@@ -8,10 +8,6 @@
 
 namespace dv {
 
-namespace {
-constexpr size_t kInBufSize = 1 << 20;
-}
-
 InStream::~InStream() { close(); }
 
 bool InStream::open(const std::string& path) {
@@ -25,7 +21,9 @@ bool InStream::open(const std::string& path) {
     file_ = nullptr;
     return false;
   }
-  storage_.reset(new unsigned char[kInBufSize + 1]);
+  path_ = path;
+  if (S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
+  storage_.reset(new unsigned char[kBufferSize + 1]);
   data_ = storage_.get();
   data_[0] = 0;
   pos_ = end_ = data_ + 1;
@@ -44,6 +42,7 @@ void InStream::open_memory(std::string_view data) {
   pos_ = data_ + 1;
   end_ = data_ + 1 + data.size();
   consumed_before_ = 0;
+  size_ = data.size();
 }
 
 void InStream::close() {
@@ -53,6 +52,16 @@ void InStream::close() {
   storage_.reset();
   data_ = nullptr;
   pos_ = end_ = nullptr;
+  consumed_before_ = 0;
+  size_.reset();
+  path_.clear();
+  notices_ = 0;
+}
+
+std::optional<uint64_t> InStream::bytes_left() const {
+  if (!size_ || !is_open()) return std::nullopt;
+  const uint64_t done = offset();
+  return done < *size_ ? *size_ - done : 0;
 }
 
 bool InStream::refill() {
@@ -60,7 +69,7 @@ bool InStream::refill() {
   // Keep the last byte of this block in front of the next one (for unget).
   if (end_ > data_ + 1) data_[0] = end_[-1];
   consumed_before_ += static_cast<uint64_t>(end_ - (data_ + 1));
-  size_t n = std::fread(data_ + 1, 1, kInBufSize, file_);
+  size_t n = std::fread(data_ + 1, 1, kBufferSize, file_);
   pos_ = data_ + 1;
   end_ = data_ + 1 + n;
   return n > 0;
@@ -148,29 +157,6 @@ bool OutStream::close() {
   return ok_;
 }
 
-bool read_file_bounded(const std::string& path, size_t max, std::string& out, bool& too_large) {
-  out.clear();
-  too_large = false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (out.size() + n > max) {
-      too_large = true;
-      out.clear();
-      out.shrink_to_fit();
-      break;
-    }
-    out.append(buf, n);
-  }
-  // A folder opens but cannot be read: it is no file.
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) out.clear();
-  return !too_large && !failed;
-}
-
 bool read_file(const std::string& path, std::string& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
@@ -181,6 +167,29 @@ bool read_file(const std::string& path, std::string& out) {
   bool good = !std::ferror(f);
   std::fclose(f);
   return good;
+}
+
+ReadLimited read_file_limited(const std::string& path, size_t max_bytes, std::string& out) {
+  out.clear();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) return ReadLimited::Unreadable;
+  char tmp[65536];
+  for (;;) {
+    // At most one byte beyond the limit: enough to tell that the file is too large.
+    const size_t want = std::min(sizeof tmp, max_bytes + 1 - out.size());
+    const size_t n = std::fread(tmp, 1, want, f.get());
+    out.append(tmp, n);
+    if (out.size() > max_bytes) {
+      out.clear();
+      return ReadLimited::TooLarge;
+    }
+    if (n < want) break;
+  }
+  if (std::ferror(f.get())) {
+    out.clear();
+    return ReadLimited::Unreadable;
+  }
+  return ReadLimited::Ok;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

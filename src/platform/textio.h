@@ -13,18 +13,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace dv {
+#include "platform/result_codes.h"
 
-// Result code of any function whose output file could not be written
-// completely (disk full, stream closed, I/O error on flush or close).
-inline constexpr int32_t kOutputWriteError = 410;
+namespace dv {
 
 class InStream {
  public:
   static constexpr int kEof = -1;
+  // Bytes read from a file at a time.
+  static constexpr size_t kBufferSize = size_t{1} << 20;
 
   InStream() = default;
   InStream(const InStream&) = delete;
@@ -33,10 +34,24 @@ class InStream {
 
   // Opens a file for reading. Returns false when it cannot be opened.
   bool open(const std::string& path);
-  // Reads from a memory block that must outlive the stream.
+  // Reads from a copy of a memory block.
   void open_memory(std::string_view data);
   bool is_open() const { return file_ != nullptr || memory_; }
   void close();
+
+  // The path given to open() (empty for a memory block), for messages.
+  const std::string& path() const { return path_; }
+  // Bytes not yet read, when known: for a regular file (its size when it was
+  // opened) and a memory block; none for a pipe or a device.
+  std::optional<uint64_t> bytes_left() const;
+  // True the first time `notice` (one bit) is raised since the input was
+  // opened, false after: lets a reader say something once per file however
+  // often it meets the cause.
+  bool first_notice(uint32_t notice) {
+    const bool first = (notices_ & notice) == 0;
+    notices_ |= notice;
+    return first;
+  }
 
   // Next character as 0..255, or kEof. CR LF comes back as '\n'.
   int get() {
@@ -79,6 +94,9 @@ class InStream {
   const unsigned char* pos_ = nullptr;
   const unsigned char* end_ = nullptr;
   uint64_t consumed_before_ = 0;
+  std::optional<uint64_t> size_;  // bytes of the input, when known
+  std::string path_;
+  uint32_t notices_ = 0;
 };
 
 class OutStream {
@@ -136,10 +154,12 @@ class OutStream {
 
 // Reads a whole file into a string (binary). Returns false when it cannot be read.
 bool read_file(const std::string& path, std::string& out);
-// Reads at most `max` bytes of the file at `path` into `out`. False when it
-// cannot be opened, or when it holds more than `max` bytes (`too_large` set,
-// `out` left empty).
-bool read_file_bounded(const std::string& path, size_t max, std::string& out, bool& too_large);
+
+// Reads a whole file of at most `max_bytes` bytes into `out` (binary). Never
+// reads more than max_bytes + 1 bytes, so an endless input (a device, a pipe)
+// ends the read too; `out` is left empty unless the result is Ok.
+enum class ReadLimited { Ok, Unreadable, TooLarge };
+ReadLimited read_file_limited(const std::string& path, size_t max_bytes, std::string& out);
 
 // True when two paths name the same existing file (same device and inode),
 // or are the same text without regard to case.

@@ -151,15 +151,15 @@ TEST_F(IniKeysTest, TimeVariableIsTheFirstWithATimeList) {
   t.variables[0].value_count = 2;
   t.variables[1].value_count = 5;
   t.variables[2].value_count = 4;
-  EXPECT_EQ(time_variable_of(t).position, 0);
+  EXPECT_EQ(find_time_variable(t).position, 0);
   t.variables[2].is_time = 1;
   t.time_list.push_back(TimeEntry{"A1", "2001"});
-  TimeVariable tv = time_variable_of(t);
+  TimeVariable tv = find_time_variable(t);
   EXPECT_EQ(tv.position, 3);
   EXPECT_EQ(tv.value_count, 4);
   // A variable flagged for time without a time list is no time variable.
   t.time_list.clear();
-  EXPECT_EQ(time_variable_of(t).position, 0);
+  EXPECT_EQ(find_time_variable(t).position, 0);
 }
 
 TEST_F(IniKeysTest, CalcOptionChecks) {

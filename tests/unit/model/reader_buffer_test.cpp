@@ -39,7 +39,7 @@ TEST(ReaderBuffer, FileReadMatchesTokenByTokenReading) {
     int kind = static_cast<int>(rng() % 20);
     if (kind < 15) {
       std::string tok = std::to_string(rng() % 1000000);
-      if (kind < 6) tok += "." + std::to_string(rng() % 100);
+      if (kind < 6) tok.append(1, '.').append(std::to_string(rng() % 100));
       if (kind == 7) tok = "-" + tok;
       if (kind == 8) tok.insert(tok.size() / 2, "\r\n");  // a line end inside a token joins it
       data += tok;
@@ -56,8 +56,8 @@ TEST(ReaderBuffer, FileReadMatchesTokenByTokenReading) {
   InStream in;
   ASSERT_TRUE(in.open(file));
   Table t;
-  ASSERT_EQ(metain(in, t), 0);
-  ASSERT_EQ(read_dv_data(t, in), 0);
+  ASSERT_EQ(metain(in, t), kOk);
+  ASSERT_EQ(read_dv_data(t, in), kOk);
 
   InStream mem;
   mem.open_memory(data);

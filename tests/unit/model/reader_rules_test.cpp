@@ -72,7 +72,7 @@ TEST_F(ReaderRules, TimevalConsecutivePeriodsFollowTheSuccessorRule) {
   for (const auto& c : cases) {
     Table t;
     const std::string extra = std::string("TIMEVAL(\"year\")=") + c.timeval + "\n";
-    ASSERT_EQ(read_dv_text(rules_table(extra, c.values), t).code(), 0) << c.timeval;
+    ASSERT_EQ(read_dv_text(rules_table(extra, c.values), t).code(), kOk) << c.timeval;
     EXPECT_EQ(t.variables[1].is_time, c.kept ? 1 : 0) << c.timeval;
     EXPECT_EQ(t.time_list.size(), c.kept ? 3u : 0u) << c.timeval;
   }
@@ -89,7 +89,7 @@ TEST_F(ReaderRules, TimeListValuesAreSeparatedByCommas) {
 
   Table t;
   const std::string extra = "TIMEVAL(\"year\")=TLIST(A1),\"2000\",\"2001\"\n\"2002\";\n";
-  ASSERT_EQ(read_dv_text(rules_table(extra), t).code(), 0);
+  ASSERT_EQ(read_dv_text(rules_table(extra), t).code(), kOk);
   EXPECT_EQ(t.variables[1].is_time, 0);
   EXPECT_TRUE(t.time_list.empty());
 }
@@ -106,7 +106,7 @@ TEST_F(ReaderRules, TimeScaleIsKeptAsWritten) {
   EXPECT_EQ(list[0].scale, "a1");
 
   Table t;
-  ASSERT_EQ(read_dv_text(rules_table("TIMEVAL(\"year\")=TLIST(a1),\"2000\",\"2001\",\"2002\";\n"), t).code(), 0);
+  ASSERT_EQ(read_dv_text(rules_table("TIMEVAL(\"year\")=TLIST(a1),\"2000\",\"2001\",\"2002\";\n"), t).code(), kOk);
   EXPECT_EQ(t.variables[1].is_time, 0);
   EXPECT_TRUE(t.time_list.empty());
 }
@@ -123,13 +123,13 @@ TEST_F(ReaderRules, EliminationQuotedValueFollowedByAnySeparator) {
   };
   for (const char* s : statements) {
     Table t;
-    ASSERT_EQ(read_dv_text(rules_table(s), t).code(), 0) << s;
+    ASSERT_EQ(read_dv_text(rules_table(s), t).code(), kOk) << s;
     EXPECT_EQ(t.variables[0].elimination_value, 1) << s;
     EXPECT_EQ(t.variables[0].elimination_yes, 0) << s;
   }
   // ")" is kept with the text, which then names no value.
   Table t;
-  EXPECT_EQ(read_dv_text(rules_table("ELIMINATION(\"region\")=\"South\");\n"), t).meta, 140);
+  EXPECT_EQ(read_dv_text(rules_table("ELIMINATION(\"region\")=\"South\");\n"), t).meta, kNoEliminationValue);
 }
 
 // ---- KEYS= ----
@@ -141,11 +141,11 @@ TEST_F(ReaderRules, KeysNoIsTheFirstNonBlankCharacter) {
     int32_t code;
   };
   const Case cases[] = {
-      {"KEYS=NO;\n", 0},
-      {"KEYS=  no;\n", 0},
-      {"KEYS=\tNO;\n", 121},
-      {"KEYS=\nNO;\n", 121},
-      {"KEYS=YES;\n", 121},
+      {"KEYS=NO;\n", kOk},
+      {"KEYS=  no;\n", kOk},
+      {"KEYS=\tNO;\n", kBadKeys},
+      {"KEYS=\nNO;\n", kBadKeys},
+      {"KEYS=YES;\n", kBadKeys},
   };
   for (const auto& c : cases) {
     Table t;
@@ -160,7 +160,7 @@ TEST_F(ReaderRules, KeysNoIsTheFirstNonBlankCharacter) {
 TEST_F(ReaderRules, DataTokensThatAreNotDecimalNumbersGiveZero) {
   Table t;
   const std::string text = rules_table("", "\"2000\",\"2001\",\"2002\"", "DATA=\ninf -INF nan \nInfinity +nan(1) 2e1;\n");
-  ASSERT_EQ(read_dv_text(text, t).code(), 0);
+  ASSERT_EQ(read_dv_text(text, t).code(), kOk);
   ASSERT_EQ(t.cells.size(), 6u);
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_FALSE(std::isnan(t.cells[i])) << i;

@@ -83,143 +83,143 @@ struct CodeCase {
 
 TEST_F(ReaderTest, FatalCodes) {
   const CodeCase cases[] = {
-      {"MATRIX", "", 131},
-      {"SUBJECT-AREA", "", 132},
-      {"SUBJECT-CODE", "", 133},
-      {"UNITS", "", 135},
-      {"CONTENTS", "", 136},
-      {"DECIMALS", "", 137},
-      {"TITLE", "", 130},
-      {"DECIMALS", "DECIMALS=16;", 137},
-      {"DECIMALS", "DECIMALS=1x;", 137},
-      {"MATRIX", "MATRIX=;", 101},
-      {"MATRIX", "MATRIX=\"123456789012345678901\";", 101},  // longer than 20: no truncation
-      {"MATRIX", "MATRIX=\"M\",\"N\";", 1},
-      {"MATRIX", "MATRIX=\"M\"\n", 2},
-      {"MATRIX", "MATRIX=\"M\");", 3},
-      {"SUBJECT-AREA", "SUBJECT-AREA=Area;", 102},
-      {"UNITS", "UNITS=;", 103},
-      {"TITLE", "TITLE=;", 104},
-      {"STUB", "STUB=\"a\",,\"b\";", 106},
-      {"HEADING", "HEADING=x;", 107},
-      {"", "VALUES(region)=\"a\";", 108},
-      {"", "VALUES(\"region\")=\"a\",,\"b\";", 108},
-      {"", "VALUES(7)=\"a\";", 108},  // position beyond the variables read
-      {"CONTENTS", "CONTENTS=\"\",;", 1},
-      {"CONTENTS", "CONTENTS=,;", 120},
-      {"SUBJECT-CODE", "SUBJECT-CODE=;", 125},
-      {"", "KEYS=YES;", 121},
-      {"", "KEYS(\"region\")=VALUE;", 121},
-      {"", "KEYS(\"year\")=VALUES;", 121},  // not a stub variable
-      {"", "KEYS=NO;\nKEYS(\"region\")=VALUES;", 121},
-      {"", "KEYS(\"region\")=VALUES;\nKEYS(\"region\")=VALUES;", 121},  // count differs
-      {"VALUES(\"year\")", "", 141},
-      {"", "MAP(x)=\"m\";", 164},
-      {"", "MAP(\"region\")=;", 164},
-      {"", "MAP(\"region\")=\"m\",\"n\";", 1},
-      {"", "VARIABLE-TYPE(\"region\")=\"t\"\n;", 2},
-      {"", "DEFAULT-GRAPH=11;", 187},
-      {"", "HIERARCHYLEVELS(\"region\")=x;", 201},
+      {"MATRIX", "", kNoMatrix},
+      {"SUBJECT-AREA", "", kNoSubjectArea},
+      {"SUBJECT-CODE", "", kNoSubjectCode},
+      {"UNITS", "", kNoUnits},
+      {"CONTENTS", "", kNoContents},
+      {"DECIMALS", "", kBadDecimals},
+      {"TITLE", "", kNoTitle},
+      {"DECIMALS", "DECIMALS=16;", kBadDecimals},
+      {"DECIMALS", "DECIMALS=1x;", kBadDecimals},
+      {"MATRIX", "MATRIX=;", kBadMatrix},
+      {"MATRIX", "MATRIX=\"123456789012345678901\";", kBadMatrix},  // longer than 20: no truncation
+      {"MATRIX", "MATRIX=\"M\",\"N\";", kStringThenComma},
+      {"MATRIX", "MATRIX=\"M\"\n", kStringThenLineEnd},
+      {"MATRIX", "MATRIX=\"M\");", kStringThenParen},
+      {"SUBJECT-AREA", "SUBJECT-AREA=Area;", kBadSubjectArea},
+      {"UNITS", "UNITS=;", kBadUnits},
+      {"TITLE", "TITLE=;", kBadTitle},
+      {"STUB", "STUB=\"a\",,\"b\";", kBadStub},
+      {"HEADING", "HEADING=x;", kBadHeading},
+      {"", "VALUES(region)=\"a\";", kBadValues},
+      {"", "VALUES(\"region\")=\"a\",,\"b\";", kBadValues},
+      {"", "VALUES(7)=\"a\";", kBadValues},  // position beyond the variables read
+      {"CONTENTS", "CONTENTS=\"\",;", kStringThenComma},
+      {"CONTENTS", "CONTENTS=,;", kBadContents},
+      {"SUBJECT-CODE", "SUBJECT-CODE=;", kBadSubjectCode},
+      {"", "KEYS=YES;", kBadKeys},
+      {"", "KEYS(\"region\")=VALUE;", kBadKeys},
+      {"", "KEYS(\"year\")=VALUES;", kBadKeys},  // not a stub variable
+      {"", "KEYS=NO;\nKEYS(\"region\")=VALUES;", kBadKeys},
+      {"", "KEYS(\"region\")=VALUES;\nKEYS(\"region\")=VALUES;", kBadKeys},  // count differs
+      {"VALUES(\"year\")", "", kNoValues},
+      {"", "MAP(x)=\"m\";", kBadMap},
+      {"", "MAP(\"region\")=;", kBadMap},
+      {"", "MAP(\"region\")=\"m\",\"n\";", kStringThenComma},
+      {"", "VARIABLE-TYPE(\"region\")=\"t\"\n;", kStringThenLineEnd},
+      {"", "DEFAULT-GRAPH=11;", kBadDefaultGraph},
+      {"", "HIERARCHYLEVELS(\"region\")=x;", kBadHierarchyLevels},
       // A fatal condition after warnings returns the fatal code.
-      {"MATRIX", "NOTE=x;\nCOPYRIGHT=MAYBE;", 131},
+      {"MATRIX", "NOTE=x;\nCOPYRIGHT=MAYBE;", kNoMatrix},
   };
   for (const auto& c : cases) EXPECT_EQ(meta_of(table_text(c.drop, c.extra)), c.code) << c.drop << " | " << c.extra;
-  EXPECT_EQ(meta_of(table_text("", "", false)), 180);  // end of file before DATA=
-  EXPECT_EQ(meta_of(table_text("MATRIX", "", false)), 131);  // missing keywords are checked first
+  EXPECT_EQ(meta_of(table_text("", "", false)), kNoData);  // end of file before DATA=
+  EXPECT_EQ(meta_of(table_text("MATRIX", "", false)), kNoMatrix);  // missing keywords are checked first
 }
 
 TEST_F(ReaderTest, WarningsAreReturnedAfterACompleteRead) {
   const CodeCase cases[] = {
-      {"", "CODES(\"nosuch\")=\"a\";", 109},
-      {"", "CODES(\"region\")=\"a\",\"b\",\"c\";", 109},
-      {"", "CODES(\"region\")=\"a\"x", 109},
-      {"", "NOTE=x;", 110},
-      {"", "NOTEX=;", 110},
-      {"", "NOTE(\"nosuch\")=\"n\";", 111},
-      {"", "VALUENOTE(\"region\",\"East\")=\"n\";", 112},
-      {"", "VALUENOTEX(\"region\",3)=\"n\";", 112},
-      {"", "CELLNOTE(\"East\",\"*\")=\"n\";", 113},
-      {"", "CELLNOTEX(\"North\")=\"n\";", 113},  // ")" before the last variable
-      {"", "ELIMINATION(\"region\")=NO;", 115},
-      {"", "ELIMINATION(\"region\")=\"Total\";", 140},
-      {"", "PARTITIONED(\"region\")=\"p\";", 117},
-      {"", "PRECISION(\"region\",\"North\")=x;", 123},
-      {"", "PRECISION(\"region\",\"North\")=2\n", 123},
-      {"", "DOMAIN(9)=\"d\";", 124},
-      {"", "COPYRIGHT=MAYBE;", 142},
-      {"", "COPYRIGHT=YES;\nCOPYRIGHT=YES;", 142},
-      {"", "DAYADJ=X;", 143},
-      {"", "SOURCE=x;", 145},
-      {"", "CONTACT=;", 146},
-      {"", "REFPERIOD=;", 147},
-      {"", "DORVEN-VERSION=;", 148},
-      {"", "DORVEN-VERSION=\"a\",\"b\";", 1},  // a tokenizer code as a warning
-      {"", "LAST-UPDATED=x;", 149},
-      {"", "CREATION-DATE=\"a\";\nCREATION-DATE=\"a\";", 150},
-      {"", "STOCKFA=X;", 151},
-      {"", "CFPRICES=S;", 152},
-      {"", "BASEPERIOD=;", 154},
-      {"", "DATABASE=\"a\";\nDATABASE=\"b\";", 155},
-      {"", "INFOFILE=;", 156},
-      {"", "CONTVARIABLE=\"nosuch\";", 160},
-      {"", "CONTACT(\"North\")=\"c\";", 160},  // no content variable
-      {"", "UNITS(\"North\")=\"c\";", 160},
-      {"", "CONTVARIABLE=\"region\";\nCONTACT(\"East\")=\"c\";", 146},
-      {"", "CONTVARIABLE=\"region\";\nSEASADJ(\"North\")=X;", 144},
-      {"", "CONTVARIABLE=\"region\";\nUNITS(\"North\")=;", 103},
-      {"UNITS", "UNITS=\"kr\",\"x\";", 160},  // a list after UNITS= without a content variable
-      {"", "SHOWDECIMALS=8;", 138},
-      {"", "SHOWDECIMALS=3;", 138},  // more than DECIMALS
-      {"", "PRESTEXT(\"region\")=5;", 162},
-      {"", "PRESTEXT(x)=1;", 162},
-      {"", "CHARSET=\"UTF\";", 163},
-      {"", "LANGUAGE=\"sve\";", 165},
-      {"", "AGGREGALLOWED=X;", 166},
-      {"", "AUTOPEN=\"YES\";", 167},
-      {"", "DOUBLECOLUMN(\"region\")=YES;", 168},  // no codes
-      {"", "DESCRIPTIONDEFAULT=YES;", 169},  // no DESCRIPTION before it
-      {"", "CONFIDENTIAL=\"123456789012345678901\";", 170},
-      {"", "CODEPAGE=;", 171},
-      {"", "DATASYMBOL4=;", 173},
-      {"", "DATASYMBOLSUM=;", 174},
-      {"", "DATASYMBOLNIL=;", 175},
-      {"", "DATANOTECELL(\"East\",\"*\")=\"x\";", 176},
-      {"", "DATANOTESUM=;", 177},
-      {"", "NEXT-UPDATE=;", 178},
-      {"", "DV-SERVER=;", 179},
-      {"", "DIRECTORY-PATH=;", 181},
-      {"", "UPDATE-FREQUENCY=;", 182},
-      {"", "INFO=;", 183},
-      {"", "LINK=;", 184},
-      {"", "SURVEY=;", 185},
-      {"", "VARIABLE-TYPE(\"region\")=;", 186},
-      {"", "TABLEID=;", 188},
-      {"", "HIERARCHYLEVELSOPEN(\"nosuch\")=1;", 189},
-      {"", "HIERARCHYLEVELS(\"nosuch\")=1;", 201},
-      {"", "HIERARCHYNAMES(\"region\")=\"a\",,;", 202},
-      {"", "HIERARCHIES(\"region\")=;", 203},
-      {"", "SYNONYMS=;", 205},
-      {"", "ROUNDING=2;", 206},
+      {"", "CODES(\"nosuch\")=\"a\";", kBadCodes},
+      {"", "CODES(\"region\")=\"a\",\"b\",\"c\";", kBadCodes},
+      {"", "CODES(\"region\")=\"a\"x", kBadCodes},
+      {"", "NOTE=x;", kBadNote},
+      {"", "NOTEX=;", kBadNote},
+      {"", "NOTE(\"nosuch\")=\"n\";", kBadVariableNote},
+      {"", "VALUENOTE(\"region\",\"East\")=\"n\";", kBadValueNote},
+      {"", "VALUENOTEX(\"region\",3)=\"n\";", kBadValueNote},
+      {"", "CELLNOTE(\"East\",\"*\")=\"n\";", kBadCellNote},
+      {"", "CELLNOTEX(\"North\")=\"n\";", kBadCellNote},  // ")" before the last variable
+      {"", "ELIMINATION(\"region\")=NO;", kBadElimination},
+      {"", "ELIMINATION(\"region\")=\"Total\";", kNoEliminationValue},
+      {"", "PARTITIONED(\"region\")=\"p\";", kBadPartitioned},
+      {"", "PRECISION(\"region\",\"North\")=x;", kBadPrecision},
+      {"", "PRECISION(\"region\",\"North\")=2\n", kBadPrecision},
+      {"", "DOMAIN(9)=\"d\";", kBadDomain},
+      {"", "COPYRIGHT=MAYBE;", kBadCopyright},
+      {"", "COPYRIGHT=YES;\nCOPYRIGHT=YES;", kBadCopyright},
+      {"", "DAYADJ=X;", kBadDayadj},
+      {"", "SOURCE=x;", kBadSource},
+      {"", "CONTACT=;", kBadContact},
+      {"", "REFPERIOD=;", kBadRefperiod},
+      {"", "DORVEN-VERSION=;", kBadDorvenVersion},
+      {"", "DORVEN-VERSION=\"a\",\"b\";", kStringThenComma},  // a tokenizer code as a warning
+      {"", "LAST-UPDATED=x;", kBadLastUpdated},
+      {"", "CREATION-DATE=\"a\";\nCREATION-DATE=\"a\";", kBadCreationDate},
+      {"", "STOCKFA=X;", kBadStockfa},
+      {"", "CFPRICES=S;", kBadCfprices},
+      {"", "BASEPERIOD=;", kBadBaseperiod},
+      {"", "DATABASE=\"a\";\nDATABASE=\"b\";", kBadDatabase},
+      {"", "INFOFILE=;", kBadInfofile},
+      {"", "CONTVARIABLE=\"nosuch\";", kBadContvariable},
+      {"", "CONTACT(\"North\")=\"c\";", kBadContvariable},  // no content variable
+      {"", "UNITS(\"North\")=\"c\";", kBadContvariable},
+      {"", "CONTVARIABLE=\"region\";\nCONTACT(\"East\")=\"c\";", kBadContact},
+      {"", "CONTVARIABLE=\"region\";\nSEASADJ(\"North\")=X;", kBadSeasadjContent},
+      {"", "CONTVARIABLE=\"region\";\nUNITS(\"North\")=;", kBadUnits},
+      {"UNITS", "UNITS=\"kr\",\"x\";", kBadContvariable},  // a list after UNITS= without a content variable
+      {"", "SHOWDECIMALS=8;", kBadShowDecimals},
+      {"", "SHOWDECIMALS=3;", kBadShowDecimals},  // more than DECIMALS
+      {"", "PRESTEXT(\"region\")=5;", kBadPrestext},
+      {"", "PRESTEXT(x)=1;", kBadPrestext},
+      {"", "CHARSET=\"UTF\";", kBadCharset},
+      {"", "LANGUAGE=\"sve\";", kBadLanguage},
+      {"", "AGGREGALLOWED=X;", kBadAggregAllowed},
+      {"", "AUTOPEN=\"YES\";", kBadAutopen},
+      {"", "DOUBLECOLUMN(\"region\")=YES;", kBadDoubleColumn},  // no codes
+      {"", "DESCRIPTIONDEFAULT=YES;", kBadDescriptionDefault},  // no DESCRIPTION before it
+      {"", "CONFIDENTIAL=\"123456789012345678901\";", kBadConfidential},
+      {"", "CODEPAGE=;", kBadCodepage},
+      {"", "DATASYMBOL4=;", kBadDataSymbol},
+      {"", "DATASYMBOLSUM=;", kBadDataSymbolSum},
+      {"", "DATASYMBOLNIL=;", kBadDataSymbolNil},
+      {"", "DATANOTECELL(\"East\",\"*\")=\"x\";", kBadDataNoteCell},
+      {"", "DATANOTESUM=;", kBadDataNoteSum},
+      {"", "NEXT-UPDATE=;", kBadNextUpdate},
+      {"", "DV-SERVER=;", kBadDvServer},
+      {"", "DIRECTORY-PATH=;", kBadDirectoryPath},
+      {"", "UPDATE-FREQUENCY=;", kBadUpdateFrequency},
+      {"", "INFO=;", kBadInfo},
+      {"", "LINK=;", kBadLink},
+      {"", "SURVEY=;", kBadSurvey},
+      {"", "VARIABLE-TYPE(\"region\")=;", kBadVariableType},
+      {"", "TABLEID=;", kBadTableid},
+      {"", "HIERARCHYLEVELSOPEN(\"nosuch\")=1;", kBadHierarchyLevelsOpen},
+      {"", "HIERARCHYLEVELS(\"nosuch\")=1;", kBadHierarchyLevels},
+      {"", "HIERARCHYNAMES(\"region\")=\"a\",,;", kBadHierarchyNames},
+      {"", "HIERARCHIES(\"region\")=;", kBadHierarchies},
+      {"", "SYNONYMS=;", kBadSynonyms},
+      {"", "ROUNDING=2;", kBadRounding},
       // The first warning wins.
-      {"", "LINK=;\nSURVEY=;", 184},
+      {"", "LINK=;\nSURVEY=;", kBadLink},
       // Ignored without a word: unknown statements, repeats of once-only ones,
       // statements for variables that do not exist.
-      {"", "FOO=\"bar\";\nMATRIX=;\nSOURCE=\"a\";\nSOURCE=;\nVALUES(\"nosuch\")=\"a\";\nMAP(\"nosuch\")=;", 0},
-      {"", "AGGREGALLOWED=\"NO\";\nCELLNOTE(\"North\";", 0},
+      {"", "FOO=\"bar\";\nMATRIX=;\nSOURCE=\"a\";\nSOURCE=;\nVALUES(\"nosuch\")=\"a\";\nMAP(\"nosuch\")=;", kOk},
+      {"", "AGGREGALLOWED=\"NO\";\nCELLNOTE(\"North\";", kOk},
   };
   for (const auto& c : cases) {
     Table t;
     Read r = read_dv_text(table_text(c.drop, c.extra), t);
     EXPECT_EQ(r.meta, c.code) << c.extra;
-    if (r.meta != 0) continue;
-    EXPECT_EQ(r.data, 0);
+    if (r.meta != kOk) continue;
+    EXPECT_EQ(r.data, kOk);
   }
 }
 
 TEST_F(ReaderTest, StubAndHeadingInEitherOrder) {
   Table t;
   std::string text = table_text("STUB", "STUB=\"sex\",\"age\";\nVALUES(\"sex\")=\"m\",\"f\";\nVALUES(2)=\"young\";");
-  ASSERT_EQ(read_dv_text(text, t).meta, 0);
+  ASSERT_EQ(read_dv_text(text, t).meta, kOk);
   ASSERT_EQ(t.variables.size(), 3u);
   EXPECT_EQ(t.variables[0].name, Text("sex"));
   EXPECT_EQ(t.variables[1].name, Text("age"));
@@ -231,11 +231,11 @@ TEST_F(ReaderTest, StubAndHeadingInEitherOrder) {
   EXPECT_EQ(t.variables[0].stride, 3);
 
   Table h;
-  ASSERT_EQ(read_dv_text(table_text("STUB"), h).meta, 0);
+  ASSERT_EQ(read_dv_text(table_text("STUB"), h).meta, kOk);
   EXPECT_EQ(h.first_heading, 0);
   Table s2;
   std::string only_stub = table_text("HEADING", "", false);
-  ASSERT_EQ(read_dv_text(only_stub + "DATA=1 2;", s2).meta, 0);
+  ASSERT_EQ(read_dv_text(only_stub + "DATA=1 2;", s2).meta, kOk);
   EXPECT_EQ(s2.first_heading, kNoHeading);
   EXPECT_EQ(s2.cells, (CellArray{1, 2}));
 }
@@ -243,7 +243,7 @@ TEST_F(ReaderTest, StubAndHeadingInEitherOrder) {
 TEST_F(ReaderTest, UnitsTitleSortAndDecimalsDefaults) {
   {
     Table t;
-    ASSERT_EQ(read_dv_text(table_text("UNITS", "UNITS=\"  \";"), t).meta, 0);
+    ASSERT_EQ(read_dv_text(table_text("UNITS", "UNITS=\"  \";"), t).meta, kOk);
     EXPECT_EQ(t.units, Text("?"));
     EXPECT_EQ(t.show_decimals, 1);
     EXPECT_EQ(t.copyrighted, -1);
@@ -252,7 +252,7 @@ TEST_F(ReaderTest, UnitsTitleSortAndDecimalsDefaults) {
   }
   {
     Table t;
-    ASSERT_EQ(read_dv_text(table_text("UNITS", "UNITS=\"kr  \";"), t).meta, 0);
+    ASSERT_EQ(read_dv_text(table_text("UNITS", "UNITS=\"kr  \";"), t).meta, kOk);
     EXPECT_EQ(t.units, Text("kr"));
   }
   {
@@ -260,20 +260,20 @@ TEST_F(ReaderTest, UnitsTitleSortAndDecimalsDefaults) {
     std::string text = table_text("UNITS", "UNITS=\"\";\n") ;
     text.replace(text.find("STUB=\"region\""), 13, "STUB=\"$$SORT\"");
     text.replace(text.find("VALUES(\"region\")"), 16, "VALUES(\"$$SORT\")");
-    ASSERT_EQ(read_dv_text(text, t).meta, 0);
+    ASSERT_EQ(read_dv_text(text, t).meta, kOk);
     EXPECT_FALSE(t.units.has_value());
     EXPECT_FALSE(t.variables[0].name.has_value());
   }
   {
     Table t;
-    ASSERT_EQ(read_dv_text(table_text("TITLE", "DESCRIPTION=\"First\",\"Second\";"), t).meta, 0);
+    ASSERT_EQ(read_dv_text(table_text("TITLE", "DESCRIPTION=\"First\",\"Second\";"), t).meta, kOk);
     EXPECT_EQ(t.title, (TextList{"First"}));
     EXPECT_EQ(t.description, (TextList{"First", "Second"}));
   }
   {
     // SHOWDECIMALS=8 is refused: the warning, and show_decimals from DECIMALS.
     Table t;
-    EXPECT_EQ(read_dv_text(table_text("", "SHOWDECIMALS=8;"), t).meta, 138);
+    EXPECT_EQ(read_dv_text(table_text("", "SHOWDECIMALS=8;"), t).meta, kBadShowDecimals);
     EXPECT_EQ(t.show_decimals, 1);
   }
 }
@@ -296,7 +296,7 @@ TEST_F(ReaderTest, CodesAndPrestext) {
   Table d;
   EXPECT_EQ(
       read_dv_text(table_text("", "CODES(\"region\")=\"N\",\"S\";\nCODES(\"region\")=\"a\",\"b\",\"c\";"), d).meta,
-      109);
+      kBadCodes);
   for (const auto& v : d.variables[0].values) EXPECT_FALSE(v.code.has_value());
 }
 
@@ -326,7 +326,7 @@ TEST_F(ReaderTest, TimevalValidation) {
     Table t;
     std::string extra = std::string("VALUES(\"year\")=") + c.values + ";\nTIMEVAL(\"year\")=" + c.timeval + "\n";
     Read r = read_dv_text(table_text("VALUES(\"year\")", extra), t);
-    EXPECT_EQ(r.meta, 0) << c.timeval;  // a refused time list is dropped without a word
+    EXPECT_EQ(r.meta, kOk) << c.timeval;  // a refused time list is dropped without a word
     EXPECT_EQ(t.variables[1].is_time, c.kept ? 1 : 0) << c.timeval;
     EXPECT_EQ(t.time_list.size(), c.kept ? 3u : 0u) << c.timeval;
   }
@@ -338,7 +338,7 @@ TEST_F(ReaderTest, TimevalCreatesValuesAndOnlyTheFirstCounts) {
       "TIMEVAL(\"year\")=TLIST(Q1,\"19994\"-\"20002\");\n"
       "TIMEVAL(\"region\")=TLIST(A1),\"1\";\n";
   Read r = read_dv_text(table_text("VALUES(\"year\")", extra, false) + "DATA=1 2 3 4 5 6;", t);
-  ASSERT_EQ(r.meta, 0);
+  ASSERT_EQ(r.meta, kOk);
   const Variable& year = t.variables[1];
   EXPECT_EQ(year.is_time, 1);
   ASSERT_EQ(year.value_count, 3);
@@ -361,7 +361,7 @@ TEST_F(ReaderTest, CellNotesKeepEntriesConsistent) {
       "CELLNOTEX(\"South\",\"2000\")=\"x1\";\n"
       "CELLNOTEX(\"South\";\n"                     // ";" in the keys: all CELLNOTEX dropped silently
       "CELLNOTEX(\"North\",\"2002\")=\"x2\";\n";
-  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, 113);
+  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, kBadCellNote);
   EXPECT_EQ(t.cellnote_texts, (TextList{"one two", "three"}));
   EXPECT_EQ(t.variables[0].cellnote_refs, (std::vector<ValueRef>{0, kAnyValue}));
   EXPECT_EQ(t.variables[1].cellnote_refs, (std::vector<ValueRef>{kAnyValue, 1}));
@@ -372,7 +372,7 @@ TEST_F(ReaderTest, CellNotesKeepEntriesConsistent) {
   // A failing CELLNOTEX discards every entry read so far.
   Table x;
   extra = "CELLNOTEX(\"South\",\"2000\")=\"x1\";\nCELLNOTEX(\"South\",\"2000\")=\"x\",\"y\";\n";
-  ASSERT_EQ(read_dv_text(table_text("", extra), x).meta, 113);
+  ASSERT_EQ(read_dv_text(table_text("", extra), x).meta, kBadCellNote);
   EXPECT_TRUE(x.cellnotex_texts.empty());
   for (const auto& v : x.variables) EXPECT_TRUE(v.cellnotex_refs.empty());
 
@@ -381,7 +381,7 @@ TEST_F(ReaderTest, CellNotesKeepEntriesConsistent) {
   std::string text = table_text("HEADING", "", false);
   text.insert(text.find("VALUES(\"year\")"), "CELLNOTE(\"North\")=\"n\";\nHEADING=\"year\";\n");
   Read r = read_dv_text(text + kData, late);
-  ASSERT_EQ(r.meta, 0);
+  ASSERT_EQ(r.meta, kOk);
   EXPECT_EQ(late.variables[1].cellnote_refs, (std::vector<ValueRef>{kAnyValue}));
 }
 
@@ -392,7 +392,7 @@ TEST_F(ReaderTest, DataNoteMarks) {
       "DATANOTECELL(\"S\",\"2001\")=\"A long marker text over twenty\";\n"
       "DATANOTECELL(\"*\",\"*\")=\"p\";\n"
       "DATANOTECELL(\"South\",\"2001\")=\"bad\";\n";  // South has a code: compared with the code
-  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, 176);
+  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, kBadDataNoteCell);
   ASSERT_EQ(t.datanote_marks.size(), 4u);
   const auto& m = t.datanote_marks;
   EXPECT_EQ(m[0].variable_position, 0);
@@ -423,7 +423,7 @@ TEST_F(ReaderTest, PerContentStatements) {
       "DAYADJ(\"South\")=YES;\n"
       "SEASADJ(\"North\")=NO;\n"
       "LAST-UPDATED(\"North\")=\"20240101\";\n";
-  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, 0);
+  ASSERT_EQ(read_dv_text(table_text("", extra), t).meta, kOk);
   ASSERT_EQ(t.content_info.size(), 2u);
   const ContentInfo& first = t.content_info[0];
   const ContentInfo& second = t.content_info[1];
@@ -457,7 +457,7 @@ TEST_F(ReaderTest, RequestedLanguage) {
   {
     reader_settings().requested_language = "en";
     Table t;
-    ASSERT_EQ(read_dv_text(lang_file(true), t).meta, 0);
+    ASSERT_EQ(read_dv_text(lang_file(true), t).meta, kOk);
     EXPECT_EQ(t.title, (TextList{"English"}));
     EXPECT_EQ(t.language, Text("en"));
     EXPECT_EQ(t.languages, Text("en"));
@@ -466,7 +466,7 @@ TEST_F(ReaderTest, RequestedLanguage) {
   {
     // Without a request the suffixed statements are passed over.
     Table t;
-    ASSERT_EQ(read_dv_text(lang_file(true), t).meta, 0);
+    ASSERT_EQ(read_dv_text(lang_file(true), t).meta, kOk);
     EXPECT_EQ(t.title, (TextList{"Plain"}));
     EXPECT_EQ(t.language, Text("sv"));
     EXPECT_EQ(t.languages, Text(""));
@@ -475,13 +475,13 @@ TEST_F(ReaderTest, RequestedLanguage) {
     // A requested language the file lacks: the plain statements are passed
     // over too, so the first missing keyword decides.
     reader_settings().requested_language = "de";
-    EXPECT_EQ(meta_of(lang_file(true)), 132);
+    EXPECT_EQ(meta_of(lang_file(true)), kNoSubjectArea);
   }
   {
     // No LANGUAGE in the file: the request stays in place, the language unset.
     reader_settings().requested_language = "sv";
     Table t;
-    ASSERT_EQ(read_dv_text(lang_file(false), t).meta, 0);
+    ASSERT_EQ(read_dv_text(lang_file(false), t).meta, kOk);
     EXPECT_EQ(t.title, (TextList{"Svenska"}));
     EXPECT_FALSE(t.language.has_value());
     EXPECT_EQ(reader_settings().requested_language, "sv");
@@ -493,7 +493,7 @@ TEST_F(ReaderTest, KeywordInsideAnIgnoredValueEndsTheMetadata) {
   InStream in;
   std::string text = table_text("", "VALUES(\"nosuch\")=\"x DATA=\";\n", false);
   in.open_memory(text);
-  ASSERT_EQ(metain(in, t), 0);
+  ASSERT_EQ(metain(in, t), kOk);
   EXPECT_EQ(in.get(), '"');
 }
 
@@ -519,14 +519,14 @@ TEST_F(ReaderTest, PlainDataTokens) {
   for (const auto& c : cases) {
     Table t;
     Read r = read_dv_text(table_text("", "", false) + "DATA=" + c.data, t);
-    ASSERT_EQ(r.meta, 0);
-    EXPECT_EQ(r.data, 0);
+    ASSERT_EQ(r.meta, kOk);
+    EXPECT_EQ(r.data, kOk);
     EXPECT_EQ(t.cells, c.cells) << c.data;
   }
   // A token longer than any number still converts by its longest numeric prefix.
   Table t;
   std::string longtok = "0." + std::string(300, '0') + "1e301";
-  ASSERT_EQ(read_dv_text(table_text("", "", false) + "DATA=" + longtok + " 2", t).meta, 0);
+  ASSERT_EQ(read_dv_text(table_text("", "", false) + "DATA=" + longtok + " 2", t).meta, kOk);
   EXPECT_DOUBLE_EQ(t.cells[0], 1.0);
   EXPECT_EQ(t.cells[1], 2);
 }
@@ -582,34 +582,34 @@ TEST_F(ReaderTest, KeysDataWithMissingRowsAndBadKeys) {
   {
     Table t;
     Read r = read_dv_text(head + "DATA= \n\"South\",\"2\",7 8 9 \n\"North\",\"1\",1 2 \"-\";\n", t);
-    ASSERT_EQ(r.meta, 0);
-    ASSERT_EQ(r.data, 0);
+    ASSERT_EQ(r.meta, kOk);
+    ASSERT_EQ(r.data, kOk);
     EXPECT_EQ(t.cells, (CellArray{1, 2, SYMBOL_DASH, 0, 0, 0, 0, 0, 0, 7, 8, 9}));
     for (const auto& v : t.variables) EXPECT_EQ(v.keys, 0);
   }
   {
     Table t;  // no rows at all
     Read r = read_dv_text(head + "DATA=;", t);
-    ASSERT_EQ(r.data, 0);
+    ASSERT_EQ(r.data, kOk);
     EXPECT_EQ(t.cells, CellArray(12, 0.0));
   }
   {
     Table t;  // the last row without ";" at the end of the file
     Read r = read_dv_text(head + "DATA=\n\"North\",\"2\",4 5 6\n", t);
-    ASSERT_EQ(r.data, 0);
+    ASSERT_EQ(r.data, kOk);
     EXPECT_EQ(t.cells[3], 4);
     EXPECT_EQ(t.cells[5], 6);
   }
   for (const char* bad : {"\"East\",\"1\",1 2 3;", "\"North\",\"m\",1 2 3;", "\"North\";", "North,\"1\",1 2 3;"}) {
     Table t;
-    EXPECT_EQ(read_dv_text(head + "DATA=\n" + bad, t).data, 121) << bad;
+    EXPECT_EQ(read_dv_text(head + "DATA=\n" + bad, t).data, kBadKeys) << bad;
   }
   {
     // CODES keys match texts when the labels are not shown as single labels.
     Table t;
     std::string h = head;
     h.insert(h.find("KEYS("), "PRESTEXT(\"sex\")=2;\n");
-    EXPECT_EQ(read_dv_text(h + "DATA=\n\"North\",\"f\",1 2 3;", t).data, 0);
+    EXPECT_EQ(read_dv_text(h + "DATA=\n\"North\",\"f\",1 2 3;", t).data, kOk);
     EXPECT_EQ(t.cells[3], 1);
   }
 }
@@ -621,8 +621,8 @@ TEST_F(ReaderTest, AbsurdCellCountIsRefused) {
                       ";\nVALUES(\"c\")=" + values + ";\n";
   Table t;
   Read r = read_dv_text(table_text("STUB", extra), t);
-  ASSERT_EQ(r.meta, 0);
-  EXPECT_EQ(r.data, 201);
+  ASSERT_EQ(r.meta, kOk);
+  EXPECT_EQ(r.data, kCellsTooLarge);
 }
 
 // ---- the full fixture in both character sets ----
@@ -819,8 +819,8 @@ TEST_F(ReaderTest, FullFixtureInBothCharacterSets) {
     InStream in;
     ASSERT_TRUE(in.open(std::string(DV_TEST_DATA) + "/" + name));
     Table t;
-    ASSERT_EQ(metain(in, t), 0);
-    ASSERT_EQ(read_dv_data(t, in), 0);
+    ASSERT_EQ(metain(in, t), kOk);
+    ASSERT_EQ(read_dv_data(t, in), kOk);
     expect_full_table(t);
   }
 }

@@ -112,16 +112,17 @@ Written write_dv(Table& t, InStream* in, std::optional<int32_t> decimals, int32_
   Written w;
   OutStream out;
   out.open_memory(&w.text);
-  msave(t, out);
+  const InputKeys keys = msave(t, out);
   int64_t n = compute_cell_count(t);
-  w.rc = dsave(in, out, t, n, 0, 1, decimals ? *decimals : largest_precision(t), heading_cell_count(t), 0, omission);
+  w.rc = dsave(in, out, t, n, 0, 1, decimals ? *decimals : largest_precision(t), heading_cell_count(t), 0, omission,
+               keys);
   w.closed = out.close();
   return w;
 }
 
 std::string write_table(Table& t) {
   Written w = write_dv(t, nullptr, std::nullopt, 0);
-  EXPECT_EQ(w.rc, 0);
+  EXPECT_EQ(w.rc, kOk);
   EXPECT_TRUE(w.closed);
   return w.text;
 }
@@ -273,10 +274,10 @@ class RoundTrip : public ::testing::TestWithParam<size_t> {
 TEST_P(RoundTrip, ReadWriteReadGivesTheSameTable) {
   const Input& input = inputs()[GetParam()];
   Table first;
-  ASSERT_EQ(read_table(input.text, first), 0) << input.name;
+  ASSERT_EQ(read_table(input.text, first), kOk) << input.name;
   const std::string written = write_table(first);
   Table second;
-  ASSERT_EQ(read_table(written, second), 0) << input.name << "\n" << written;
+  ASSERT_EQ(read_table(written, second), kOk) << input.name << "\n" << written;
   expect_same(first, second, std::string(input.name) + ": ");
   EXPECT_EQ(write_table(second), written) << input.name;
 }
@@ -286,20 +287,20 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RoundTrip, ::testing::Range<size_t>(0, inputs()
 // The inputs really carry what they are meant to test.
 TEST(RoundTripInputs, CoverTheirKeywordFamilies) {
   Table t;
-  ASSERT_EQ(read_table(inputs()[1].text, t), 0);
+  ASSERT_EQ(read_table(inputs()[1].text, t), kOk);
   EXPECT_EQ(t.time_list.size(), 3u);
   EXPECT_EQ(t.variables[0].hierarchy.size(), 2u);
   EXPECT_EQ(t.content_info[0].seasadj, 1);
   Table c;
-  ASSERT_EQ(read_table(inputs()[2].text, c), 0);
+  ASSERT_EQ(read_table(inputs()[2].text, c), kOk);
   EXPECT_EQ(c.content_info.size(), 2u);
   Table n;
-  ASSERT_EQ(read_table(inputs()[3].text, n), 0);
+  ASSERT_EQ(read_table(inputs()[3].text, n), kOk);
   EXPECT_EQ(n.cellnotex_texts.size(), 1u);
   EXPECT_GT(n.cellnotex_texts[0].size(), 60u);  // wrapped when written
   EXPECT_EQ(n.datanote_marks.size(), 4u);
   Table s;
-  ASSERT_EQ(read_table(inputs()[4].text, s), 0);
+  ASSERT_EQ(read_table(inputs()[4].text, s), kOk);
   EXPECT_FALSE(s.variables[0].name.has_value());
   EXPECT_EQ(s.subject_area, "Caf\xE9s");
 }
@@ -308,17 +309,17 @@ TEST(RoundTripInputs, CoverTheirKeywordFamilies) {
 TEST(RoundTripKeys, OmittedRowsReadBackAsZeros) {
   WriterSettingsGuard guard;
   Table first;
-  ASSERT_EQ(read_table(inputs()[5].text, first), 0);
+  ASSERT_EQ(read_table(inputs()[5].text, first), kOk);
   ASSERT_EQ(first.cells, (CellArray{0, 0, 1, 2, 3, SYMBOL_DASH, 0, 0}));
   for (int32_t mode = 1; mode <= 4; ++mode) {
     writer_settings().keys_mode = mode;
     Table t;
-    ASSERT_EQ(read_table(inputs()[5].text, t), 0);
+    ASSERT_EQ(read_table(inputs()[5].text, t), kOk);
     const Written w = write_dv(t, nullptr, 0, mode);
-    ASSERT_EQ(w.rc, 0);
+    ASSERT_EQ(w.rc, kOk);
     ASSERT_TRUE(w.closed);
     Table again;
-    ASSERT_EQ(read_table(w.text, again), 0) << w.text;
+    ASSERT_EQ(read_table(w.text, again), kOk) << w.text;
     EXPECT_EQ(again.cells, first.cells) << "mode " << mode << "\n" << w.text;
   }
 }
@@ -329,20 +330,20 @@ TEST(RoundTripKeys, PlainInputWrittenWithKeysFromTheStream) {
   WriterSettingsGuard guard;
   const std::string& text = inputs()[1].text;
   Table expected;
-  ASSERT_EQ(read_table(text, expected), 0);
+  ASSERT_EQ(read_table(text, expected), kOk);
 
   InStream in;
   in.open_memory(text);
   Table t;
-  ASSERT_EQ(metain(in, t), 0);
+  ASSERT_EQ(metain(in, t), kOk);
   writer_settings().keys_mode = 1;
   const Written w = write_dv(t, &in, std::nullopt, 1);
-  ASSERT_EQ(w.rc, 0);
+  ASSERT_EQ(w.rc, kOk);
   ASSERT_TRUE(w.closed);
   EXPECT_NE(w.text.find("KEYS(\"region\")=VALUES;"), std::string::npos);
 
   Table again;
-  ASSERT_EQ(read_table(w.text, again), 0) << w.text;
+  ASSERT_EQ(read_table(w.text, again), kOk) << w.text;
   EXPECT_EQ(again.cells, expected.cells);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "model/reader_codes.h"
+
 namespace dv {
 namespace {
 
@@ -55,7 +57,7 @@ TEST(Cells, HugeProductIsRefusedNotOverflowed) {
   Table t;
   for (int i = 0; i < 8; ++i) t.variables.push_back(var(100000));
   EXPECT_EQ(compute_cell_count(t), INT64_MAX);
-  EXPECT_EQ(allocate_cells(t), 201);
+  EXPECT_EQ(allocate_cells(t), kCellsTooLarge);
   EXPECT_TRUE(t.cells.empty());
 }
 

@@ -33,7 +33,7 @@ TEST_F(WriterRules, KeysFormWithoutRowsStillEndsWithSemicolon) {
   OutStream out;
   out.open_memory(&text);
   int64_t count = 0;
-  EXPECT_EQ(dsave(nullptr, out, t, count, 0, 1, 0, 2, 0, 1), 0);
+  EXPECT_EQ(dsave(nullptr, out, t, count, 0, 1, 0, 2, 0, 1, {}), kOk);
   ASSERT_TRUE(out.close());
   EXPECT_EQ(text, crlf("DATA=;"));
 }

@@ -57,7 +57,7 @@ DsaveResult run_dsave(Table& t, InStream* in, int64_t count, int32_t decimals, i
   OutStream out;
   out.open_memory(&r.text);
   r.count_left = count;
-  r.rc = dsave(in, out, t, r.count_left, 0, 1, decimals, per_line, secrecy, omission);
+  r.rc = dsave(in, out, t, r.count_left, 0, 1, decimals, per_line, secrecy, omission, {});
   EXPECT_TRUE(out.close());
   return r;
 }
@@ -432,8 +432,8 @@ TEST_F(WriterTest, SettingsGuardRestoresDefaults) {
 TEST_F(WriterTest, MemoryCellsWithDecimalsSymbolsAndLines) {
   Table t = small_table();
   t.cells = {0.5, -1e21, 1e-26, 1, 2, -0.004};
-  DsaveResult r = run_dsave(t, nullptr, 6, 2, 3);
-  EXPECT_EQ(r.rc, 0);
+  DsaveResult r = run_dsave(t, nullptr, 6, 2, kStringThenParen);
+  EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.count_left, 0);
   EXPECT_EQ(r.text, crlf("DATA=\n0.50 \"...\" \"-\" \n1.00 2.00 -0.00;\n"));
 }
@@ -540,7 +540,7 @@ TEST_F(WriterTest, HeaderFlagZeroLeavesOutDataKeyword) {
   std::string s;
   out.open_memory(&s);
   int64_t n = 2;
-  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 0, 0, 2, 0, 0), 0);
+  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 0, 0, 2, 0, 0, {}), kOk);
   out.close();
   EXPECT_EQ(s, crlf("1 2;\n"));
 }
@@ -553,8 +553,8 @@ TEST_F(WriterTest, CopyModeCopiesTokens) {
   InStream in;
   // "," becomes a blank, doubled quotes are halved, a line end inside a token joins it
   in.open_memory("  1,2 \"\"..\"\" 3\r\n4 5;\r\n");
-  DsaveResult r = run_dsave(t, &in, 5, 0, 2);
-  EXPECT_EQ(r.rc, 0);
+  DsaveResult r = run_dsave(t, &in, 5, 0, kStringThenLineEnd);
+  EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.count_left, 0);
   EXPECT_EQ(r.text, crlf("DATA=\n1 2 \n\"..\" 34 \n5;\n"));
 }
@@ -564,7 +564,7 @@ TEST_F(WriterTest, CopyModeShortInputGives100) {
   InStream in;
   in.open_memory("1 2 3;");
   DsaveResult r = run_dsave(t, &in, 5, 0, 10);
-  EXPECT_EQ(r.rc, 100);
+  EXPECT_EQ(r.rc, kCopyInputShort);
   EXPECT_EQ(r.count_left, 2);
   EXPECT_EQ(r.text, crlf("DATA=\n1 2 3;\n"));
 }
@@ -576,7 +576,7 @@ TEST_F(WriterTest, CopyModeEndsLinesBeyond32730Characters) {
   InStream in;
   in.open_memory(data);
   DsaveResult r = run_dsave(t, &in, 3000, 0, 1000000);
-  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.rc, kOk);
   // 11 characters per token: the line passes 32730 with token 2976 (32736).
   const size_t first_end = r.text.find("\r\n", 7);
   EXPECT_EQ(first_end - 7, 32736u);
@@ -637,7 +637,7 @@ TEST_F(WriterTest, KeysRowsOmittedByMode) {
     Table t = keyed_table();
     t.variables[1].keys = 1;
     DsaveResult r = run_dsave(t, nullptr, 8, 0, 2, 0, c.mode);
-    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(r.rc, kOk);
     EXPECT_EQ(r.text, crlf("DATA=" + c.rows + ";")) << "mode " << c.mode;
   }
 }
@@ -658,8 +658,8 @@ TEST_F(WriterTest, KeysFormCopiedFromInputUnchanged) {
   writer_settings().copy_data_from_input = true;
   InStream in;
   in.open_memory(" \r\n\"N\",\"men\",1 2;\r\n");
-  DsaveResult r = run_dsave(t, &in, 8, 0, 2, 0, 1);
-  EXPECT_EQ(r.rc, 0);
+  DsaveResult r = run_dsave(t, &in, 8, 0, 2, 0, kStringThenComma);
+  EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.text, "DATA= \r\n\"N\",\"men\",1 2;\r\n");
 }
 
@@ -673,9 +673,9 @@ TEST_F(WriterTest, FileHasCrLfLineEnds) {
   t.cells = {1, 2, 3, 4};
   OutStream out;
   ASSERT_TRUE(out.open(path));
-  msave(t, out);
+  const InputKeys keys = msave(t, out);
   int64_t n = 4;
-  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 0, 2, 0, 0), 0);
+  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 0, 2, 0, 0, keys), kOk);
   ASSERT_TRUE(out.close());
   std::string bytes;
   ASSERT_TRUE(read_file(path, bytes));
@@ -696,9 +696,9 @@ TEST_F(WriterTest, WriteFailureIsReported) {
   if (!out.open("/dev/full")) GTEST_SKIP() << "/dev/full is not available";
   Table t = small_table();
   t.cells.assign(200000, 123456.5);  // far more than the stream's buffer
-  msave(t, out);
+  const InputKeys keys = msave(t, out);
   int64_t n = static_cast<int64_t>(t.cells.size());
-  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 1, 2, 0, 0), kOutputWriteError);
+  EXPECT_EQ(dsave(nullptr, out, t, n, 0, 1, 1, 2, 0, 0, keys), kOutputWriteError);
   EXPECT_FALSE(out.close());
 
   // A small write fails only when the stream is closed.
@@ -706,9 +706,9 @@ TEST_F(WriterTest, WriteFailureIsReported) {
   ASSERT_TRUE(small.open("/dev/full"));
   Table s = small_table();
   s.cells = {1, 2, 3, 4};
-  msave(s, small);
+  const InputKeys small_keys = msave(s, small);
   int64_t m = 4;
-  EXPECT_EQ(dsave(nullptr, small, s, m, 0, 1, 0, 2, 0, 0), 0);
+  EXPECT_EQ(dsave(nullptr, small, s, m, 0, 1, 0, 2, 0, 0, small_keys), kOk);
   EXPECT_FALSE(small.close());
 }
 

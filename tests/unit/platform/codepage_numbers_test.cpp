@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/memory.h"
 #include "platform/numbers.h"
 
 namespace dv {
@@ -33,6 +34,33 @@ TEST(CodePage, UpperCaseWindows1252) {
   EXPECT_EQ(ansi_upper(std::string("abc\xE4\xF6\xE5\xFF\x9A\xF7\xDF")), std::string("ABC\xC4\xD6\xC5\x9F\x8A\xF7\xDF"));
 }
 
+TEST(CodePage, CompareWithoutCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;  // sign of ansi_icompare(a, b)
+  } cases[] = {
+      {"Infile", "INFILE", 0},
+      {"\xE4r", "\xC4R", 0},     // a-umlaut and A-umlaut
+      {"\xFF", "\x9F", 0},       // y-diaeresis and its capital
+      {"\x9A", "\x8A", 0},       // s-caron and S-caron
+      {"\xDF", "SS", 1},          // sharp s has no capital of its own
+      {"a", "b", -1},
+      {"B", "a", 1},
+      {"ab", "ABC", -1},           // a proper prefix first
+      {"", "", 0},
+      {"z", "\xE4", -1},          // bytes compared as unsigned: 'Z' < 0xC4
+      {"\xF7", "\xD7", 1},        // the division sign is no letter
+  };
+  for (const Case& c : cases) {
+    const int got = ansi_icompare(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.order) << c.a << " | " << c.b;
+    EXPECT_EQ(ansi_iequals(c.a, c.b), c.order == 0) << c.a << " | " << c.b;
+    const int back = ansi_icompare(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.order) << c.a << " | " << c.b;
+  }
+}
+
 TEST(CodePage, Utf8) { EXPECT_EQ(ansi_to_utf8(std::string("\xE4\x80")), "\xC3\xA4\xE2\x82\xAC"); }
 
 TEST(Numbers, ParseLikeTheCLibrary) {
@@ -49,6 +77,22 @@ TEST(Numbers, ParseLikeTheCLibrary) {
   // Only decimal text: the C library would also read these, a cell must not.
   for (const char* text : {"inf", "-INF", "nan", "infinity", "0x10", "+nan(1)"}) EXPECT_EQ(parse_number(text), 0.0) << text;
   EXPECT_EQ(parse_number("0.5x10"), 0.5);
+}
+
+TEST(Numbers, PowersOfTenAndDecimalsClamp) {
+  double p = 1;
+  for (int i = 0; i < 16; ++i, p *= 10) EXPECT_EQ(kPow10[i], p) << i;
+  struct Case {
+    int32_t in, out;
+  } cases[] = {{0, 0}, {1, 1}, {15, 15}, {16, 6}, {-1, 6}, {INT32_MAX, 6}, {INT32_MIN, 6}};
+  for (const Case& c : cases) EXPECT_EQ(clamp_decimals(c.in), c.out) << c.in;
+}
+
+TEST(Memory, PhysicalMemoryBoundsABlock) {
+  const uint64_t bytes = physical_memory_bytes();
+  EXPECT_GT(bytes, uint64_t{1} << 20);
+  EXPECT_FALSE(exceeds_physical_memory(bytes));
+  EXPECT_TRUE(exceeds_physical_memory(bytes + 1));
 }
 
 TEST(Numbers, IntLikeAtoi) {

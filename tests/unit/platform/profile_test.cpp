@@ -64,6 +64,65 @@ TEST_F(ProfileTest, MissingKeysGiveTheDefaultAndEmptyValuesStayEmpty) {
   EXPECT_FALSE(p.has("Files", "NoEquals"));
 }
 
+// A line without "=" is the first line of its key: it hides a real key line
+// after it, in any case.
+TEST_F(ProfileTest, KeyLineWithoutEqualsBeforeTheRealKey) {
+  ProfileFile p(write("q.ini", "[Files]\nInfile\nInfile=real.dv\nOUTFILE\noutfile=out.dv\nError=e.txt\nerror\n"));
+  EXPECT_EQ(p.get_string("Files", "Infile", "*", 100), "*");
+  EXPECT_FALSE(p.has("Files", "Infile"));
+  EXPECT_EQ(p.get_int("Files", "Infile", 7), 7);
+  EXPECT_EQ(p.get_string("Files", "Outfile", "*", 100), "*");
+  // After a real key line a line without "=" changes nothing.
+  EXPECT_EQ(p.get_string("Files", "ERROR", "*", 100), "e.txt");
+}
+
+// Lookups in a section of 100,000 keys: indexed, they take no longer than in
+// a small one (bench_profile measures it); searched key by key, this test
+// alone would run for minutes.
+TEST_F(ProfileTest, LargeSectionKeepsFirstMatchAndCaseRules) {
+  constexpr int kKeys = 100000;
+  std::string text = "[Big]\r\n";
+  for (int i = 0; i < kKeys; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < kKeys; i += 1000) text += "KEY" + std::to_string(i) + "=later\r\n";  // never found
+  text += "[big]\r\nKey1=hidden section\r\n[Other]\r\nKey1=other\r\n";
+  ProfileFile p(write("big.ini", text));
+  ASSERT_TRUE(p.loaded());
+  int wrong = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string key = (i % 2 ? "key" : "KEY") + std::to_string(i);
+    if (p.get_int(i % 3 ? "BIG" : "big", key, -1) != i && ++wrong < 5) ADD_FAILURE() << key;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(p.get_string("Big", "Key100000", "*", 100), "*");
+  EXPECT_EQ(p.get_string("OTHER", "key1", "*", 100), "other");
+}
+
+// A file larger than the cap is refused whole; an endless device is refused
+// after cap + 1 bytes instead of being read without end.
+TEST_F(ProfileTest, FileAboveTheSizeCapIsRefused) {
+  std::string text = "[Files]\nInfile=a.dv\n";
+  text.append(kMaxProfileBytes - text.size(), ';');
+  ProfileFile at_cap(write("at.ini", text));
+  EXPECT_TRUE(at_cap.loaded());
+  EXPECT_FALSE(at_cap.too_large());
+  EXPECT_EQ(at_cap.get_string("Files", "Infile", "*", 100), "a.dv");
+
+  const std::string over = write("over.ini", text + ";");
+  ProfileFile above(over);
+  EXPECT_FALSE(above.loaded());
+  EXPECT_TRUE(above.too_large());
+  EXPECT_EQ(above.get_string("Files", "Infile", "*", 100), "*");
+  EXPECT_FALSE(write_profile_string(over, "Files", "Outfile", "b.dv"));
+  EXPECT_EQ(read("over.ini").size(), kMaxProfileBytes + 1);
+
+  ProfileFile endless("/dev/zero");
+  EXPECT_FALSE(endless.loaded());
+  EXPECT_TRUE(endless.too_large());
+
+  ProfileFile absent(path("absent.ini"));
+  EXPECT_FALSE(absent.too_large());
+}
+
 TEST_F(ProfileTest, ValueIsCutToSizeLessOne) {
   ProfileFile p(write("q.ini", "[D]\nSymbol1=abcdefghijkl\n"));
   EXPECT_EQ(p.get_string("D", "Symbol1", "", 10), "abcdefghi");

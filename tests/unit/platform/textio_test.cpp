@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "../test_files.h"
@@ -50,6 +51,71 @@ TEST(InStream, FileAcrossBufferBoundaries) {
   std::string a = read_all(file), b = read_all(mem);
   EXPECT_EQ(a.size(), b.size());
   EXPECT_TRUE(a == b);
+}
+
+// A CR as the last byte of a read block: get() has to look into the next
+// block to tell a lone CR from CR LF, and unget() must still give back what
+// get() returned (the byte before a block is kept for it).
+TEST(InStream, UngetAfterCrAtBufferBoundary) {
+  const size_t block = InStream::kBufferSize;
+  struct Case {
+    const char* after;  // bytes after the CR that ends the first block
+    int got;            // what get() returns for the CR
+    int next;           // the character after it
+  } cases[] = {
+      {"x", '\r', 'x'},           // lone CR, the next block starts with text
+      {"\nx", '\n', 'x'},         // CR LF split by the boundary
+      {"", '\r', InStream::kEof},  // lone CR as the last byte of the file
+      {"\r\n", '\r', '\n'},       // lone CR followed by CR LF
+  };
+  const test::ScratchDir scratch("textio_test");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "after: " << testing::PrintToString(std::string(c.after)));
+    const std::string text = std::string(block - 1, 'a') + "\r" + c.after;
+    const std::string path = scratch.write("cr.txt", text);
+    InStream in;
+    ASSERT_TRUE(in.open(path));
+    for (size_t i = 0; i + 1 < block; ++i) ASSERT_EQ(in.get(), 'a');
+    ASSERT_EQ(in.get(), c.got);
+    in.unget();
+    EXPECT_EQ(in.peek(), c.got);
+    EXPECT_EQ(in.get(), c.got);
+    EXPECT_EQ(in.get(), c.next);
+  }
+}
+
+TEST(InStream, PathSizeAndNotices) {
+  const test::ScratchDir scratch("textio_test");
+  const std::string path = scratch.write("n.txt", "abc\r\nd");
+  InStream in;
+  ASSERT_TRUE(in.open(path));
+  EXPECT_EQ(in.path(), path);
+  EXPECT_EQ(in.bytes_left(), std::optional<uint64_t>(6));
+  in.get();
+  in.get();
+  EXPECT_EQ(in.bytes_left(), std::optional<uint64_t>(4));
+  EXPECT_TRUE(in.first_notice(1));
+  EXPECT_FALSE(in.first_notice(1));
+  EXPECT_TRUE(in.first_notice(2));
+  // Opening again starts a new file: its notices are new.
+  ASSERT_TRUE(in.open(path));
+  EXPECT_TRUE(in.first_notice(1));
+
+  InStream device;
+  ASSERT_TRUE(device.open("/dev/zero"));
+  EXPECT_FALSE(device.bytes_left().has_value());  // no size for a device
+}
+
+TEST(ReadFileLimited, RefusesWhatIsLargerThanTheLimit) {
+  const test::ScratchDir scratch("textio_test");
+  std::string out = "stale";
+  EXPECT_EQ(read_file_limited(scratch.write("ok.txt", "12345"), 5, out), ReadLimited::Ok);
+  EXPECT_EQ(out, "12345");
+  EXPECT_EQ(read_file_limited(scratch.write("big.txt", "123456"), 5, out), ReadLimited::TooLarge);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(read_file_limited(scratch.path("absent.txt"), 5, out), ReadLimited::Unreadable);
+  // An endless input ends the read too.
+  EXPECT_EQ(read_file_limited("/dev/zero", 1000, out), ReadLimited::TooLarge);
 }
 
 TEST(InStream, MissingFileDoesNotOpen) {
