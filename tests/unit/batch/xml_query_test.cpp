@@ -313,6 +313,9 @@ struct SelectionCase {
   std::vector<std::string> slots;  // selection strings 1..3 expected ("<null>" absent)
 };
 
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
 class XmlSelectionTest : public XmlQueryTest, public ::testing::WithParamInterface<SelectionCase> {};
 
 std::string block(int order, const std::string& name, const std::vector<std::string>& values,
@@ -403,6 +406,8 @@ struct StopCase {
   std::string options;
   int32_t code;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class XmlStopTest : public XmlQueryTest, public ::testing::WithParamInterface<StopCase> {};
 
