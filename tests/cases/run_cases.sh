@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
-# Runs every golden case: tests/cases/<function>/<case>/ holds a query file
-# (query.ini or query.xml), its input files and an expected/ folder. The case is
-# copied to a scratch folder, dvbatch runs there, and every file in expected/
-# must exist in the scratch folder with the same bytes. An optional file
-# "exit" holds the expected exit status (default 0).
+# Runs golden cases: usage run_cases.sh DVBATCH CASE_DIR...
+# (all of them: run_cases.sh build/dvbatch tests/cases/*/*/).
+#
+# A case folder tests/cases/<function>/<case>/ holds a query file (query.ini
+# or query.xml), its input files and an expected/ folder. The case is copied
+# to a scratch folder, dvbatch runs there, and every file in expected/ must
+# exist in the scratch folder with the same bytes; expected/absent lists files
+# that must not exist. An optional file "exit" holds the expected exit status
+# (default 0). An input that is a link out of the case folder (to a shared
+# fixture in tests/data) is copied as the file it points to; a link inside the
+# folder stays a link.
 set -u
 dvbatch=$1
-root=$2
-filter=${3:-}
+shift
 fail=0
 count=0
-for dir in "$root"/*/*/; do
+for dir in "$@"; do
   dir=${dir%/}
-  [ -d "$dir/expected" ] || continue
-  name=${dir#"$root"/}
-  [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
+  name=$(basename "$(dirname "$dir")")/$(basename "$dir")
+  if [ ! -d "$dir/expected" ]; then
+    echo "FAIL $name: no expected/ folder"
+    fail=$((fail + 1))
+    continue
+  fi
   count=$((count + 1))
   work=$(mktemp -d)
   cp -r "$dir"/. "$work"/
   rm -rf "$work/expected"
+  for f in "$dir"/*; do
+    if [ -L "$f" ] && [[ $(readlink "$f") == */* ]]; then
+      cp --remove-destination -L "$f" "$work/$(basename "$f")"
+    fi
+  done
   query=query.ini
   [ -f "$dir/query.xml" ] && query=query.xml
   (cd "$work" && "$dvbatch" "$query" >"$work/.stdout" 2>&1)
@@ -50,4 +63,4 @@ for dir in "$root"/*/*/; do
   rm -rf "$work"
 done
 echo "$count cases, $fail failed"
-[ $fail = 0 ]
+[ $count -gt 0 ] && [ $fail = 0 ]

@@ -1,8 +1,9 @@
 // Helpers shared by the unit tests (and usable by fuzz targets: no test
 // framework here): a private scratch folder, whole-file writes and reads,
-// the CR LF form of expected texts, and small Tables read from or built in
-// memory. Failures to create or write a file throw, so a test that cannot
-// set up its inputs fails instead of checking against a missing file.
+// the CR LF form of expected texts, a small valid table, and small Tables
+// read from or built in memory. Failures to create or write a file throw, so
+// a test that cannot set up its inputs fails instead of checking against a
+// missing file.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,27 @@
 #include "platform/textio.h"
 
 namespace dv::test {
+
+// A small table for tests that need any valid input: Region (codes 01..03)
+// and Sex in the stub, Time (a time list of 4 years) in the heading, cells 1..24.
+inline constexpr const char* kSmallTable =
+    "CHARSET=\"ANSI\";\n"
+    "MATRIX=\"T1\";\n"
+    "SUBJECT-CODE=\"AA\";\n"
+    "SUBJECT-AREA=\"Test\";\n"
+    "DECIMALS=0;\n"
+    "TITLE=\"Population\";\n"
+    "CONTENTS=\"Population\";\n"
+    "UNITS=\"number\";\n"
+    "STUB=\"Region\",\"Sex\";\n"
+    "HEADING=\"Time\";\n"
+    "VALUES(\"Region\")=\"North\",\"Middle\",\"South\";\n"
+    "VALUES(\"Sex\")=\"Men\",\"Women\";\n"
+    "VALUES(\"Time\")=\"2001\",\"2002\",\"2003\",\"2004\";\n"
+    "TIMEVAL(\"Time\")=TLIST(A1),\"2001\",\"2002\",\"2003\",\"2004\";\n"
+    "CODES(\"Region\")=\"01\",\"02\",\"03\";\n"
+    "DATA=\n"
+    "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24;\n";
 
 // `s` with every "\n" turned into CR LF: expected texts are written with "\n",
 // text-mode output puts CR LF on disk.

@@ -45,26 +45,7 @@ const char* const kAllCallees[] = {"selvalues", "aggvalues", "variableorder", "p
                                    "dbaseConv", "utgraph", "RelTable", "lotkonv", "htmkonv", "htmkonv2",
                                    "asmkonv", "astkonv", "savedvweb", "vardeleteweb", "ctvaluesweb", "tabselweb"};
 
-// Small table: Region (codes 01..03) and Sex in the stub, Time (TIMEVAL,
-// 4 values) in the heading.
-const char* const kTable =
-    "CHARSET=\"ANSI\";\n"
-    "MATRIX=\"T1\";\n"
-    "SUBJECT-CODE=\"AA\";\n"
-    "SUBJECT-AREA=\"Test\";\n"
-    "DECIMALS=0;\n"
-    "TITLE=\"Population\";\n"
-    "CONTENTS=\"Population\";\n"
-    "UNITS=\"number\";\n"
-    "STUB=\"Region\",\"Sex\";\n"
-    "HEADING=\"Time\";\n"
-    "VALUES(\"Region\")=\"North\",\"Middle\",\"South\";\n"
-    "VALUES(\"Sex\")=\"Men\",\"Women\";\n"
-    "VALUES(\"Time\")=\"2001\",\"2002\",\"2003\",\"2004\";\n"
-    "TIMEVAL(\"Time\")=TLIST(A1),\"2001\",\"2002\",\"2003\",\"2004\";\n"
-    "CODES(\"Region\")=\"01\",\"02\",\"03\";\n"
-    "DATA=\n"
-    "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24;\n";
+using dv::test::kSmallTable;
 
 // Every statement of `table` also in the form suffixed with `lang`, so that
 // the table reads the same with and without a requested language.
@@ -86,7 +67,7 @@ class XmlQueryTest : public ::testing::Test, protected dv::test::ScratchDir {
   XmlQueryTest() : ScratchDir("xmlq") {}
 
   void SetUp() override {
-    write("t.dv", kTable);
+    write("t.dv", kSmallTable);
     for (const char* name : kAllCallees) {
       std::string callee = name;
       callees_[callee] = [this, callee](const CallArgs& args) {
@@ -313,6 +294,9 @@ struct SelectionCase {
   std::vector<std::string> slots;  // selection strings 1..3 expected ("<null>" absent)
 };
 
+// A case prints as its name, so that test names stay short and the same from run to run.
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
 class XmlSelectionTest : public XmlQueryTest, public ::testing::WithParamInterface<SelectionCase> {};
 
 std::string block(int order, const std::string& name, const std::vector<std::string>& values,
@@ -374,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XmlQueryTest, SelectionArgumentsAndLanguageCleared) {
-  write("sv.dv", with_language(kTable, "sv"));
+  write("sv.dv", with_language(kSmallTable, "sv"));
   std::string q = "<dvlangsuffix>sv</dvlangsuffix>\n<secrecy>1</secrecy>\n<text id=\"and\">och</text>\n" +
                   step(1, "selection", "sv.dv", "o1.dv", "e1.txt") + "<keepdescription>1</keepdescription>\n" +
                   "<noofvar>1</noofvar>\n" + block(1, "Sex", {"Men"}) + "</dvquery>\n" +
@@ -403,6 +387,8 @@ struct StopCase {
   std::string options;
   int32_t code;
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class XmlStopTest : public XmlQueryTest, public ::testing::WithParamInterface<StopCase> {};
 

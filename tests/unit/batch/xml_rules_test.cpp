@@ -15,24 +15,6 @@ using namespace dv;
 
 namespace {
 
-// Region and Sex in the stub, Time in the heading.
-const char* const kRulesTable =
-    "CHARSET=\"ANSI\";\n"
-    "MATRIX=\"T1\";\n"
-    "SUBJECT-CODE=\"AA\";\n"
-    "SUBJECT-AREA=\"Test\";\n"
-    "DECIMALS=0;\n"
-    "TITLE=\"Population\";\n"
-    "CONTENTS=\"Population\";\n"
-    "UNITS=\"number\";\n"
-    "STUB=\"Region\",\"Sex\";\n"
-    "HEADING=\"Time\";\n"
-    "VALUES(\"Region\")=\"North\",\"Middle\",\"South\";\n"
-    "VALUES(\"Sex\")=\"Men\",\"Women\";\n"
-    "VALUES(\"Time\")=\"2001\",\"2002\";\n"
-    "DATA=\n"
-    "1 2 3 4 5 6 7 8 9 10 11 12;\n";
-
 // An argument as text: "<null>" for an absent text, "#n" for an integer.
 std::string render(const CallArg& a) {
   switch (a.kind) {
@@ -49,7 +31,7 @@ class XmlRulesTest : public ::testing::Test, protected test::ScratchDir {
   XmlRulesTest() : ScratchDir("xml_rules") {}
 
   void SetUp() override {
-    write("t.dv", kRulesTable);
+    write("t.dv", test::kSmallTable);
     reader_settings().requested_language.clear();
     for (const char* name : {"selvalues", "aggvalues", "valueorder"}) {
       std::string callee = name;
