@@ -234,10 +234,10 @@ class CellGenerator {
       out[0] = '0';
       return 1;
     }
-    static const uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    static const uint64_t kIntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     const int digits = 1 + static_cast<int>(r % 7);
-    const uint64_t low = digits == 1 ? 1 : kPow10[digits - 1];
-    uint64_t k = low + (r >> 8) % (kPow10[digits] - low);
+    const uint64_t low = digits == 1 ? 1 : kIntPow10[digits - 1];
+    uint64_t k = low + (r >> 8) % (kIntPow10[digits] - low);
     size_t n = 0;
     if ((r >> 4) % 50 == 0) out[n++] = '-';
     const bool whole = decimals_ == 0 || (r >> 6) % 4 == 0;

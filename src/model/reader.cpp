@@ -185,7 +185,7 @@ int MetaReader::handle(int keyword) {
     case kw::kHierarchyLevels: return hierarchy_levels(false);
     case kw::kHierarchyNames: hierarchy_names(); return kOk;
     case kw::kHierarchies: hierarchies(); return kOk;
-    default: return kOk;  // 0, COMPRESSED= and unused numbers: passed over
+    default: return kOk;  // no keyword (0), COMPRESSED= and unused numbers: passed over
   }
 }
 

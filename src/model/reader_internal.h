@@ -74,7 +74,7 @@ class MetaReader {
   int32_t run();
 
  private:
-  // reader.cpp: 0 to go on reading, or a fatal code.
+  // reader.cpp: kOk to go on reading, or a fatal code.
   int handle(int keyword);
   // reader_checks.cpp: metain's result once the statements are read.
   int end_checks(bool at_eof);

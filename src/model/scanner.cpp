@@ -374,8 +374,8 @@ void skip_blanks(InStream& in) {
 
 // Quoted items (at most cap - 1 characters each) up to ";", each handed to
 // `add`. An empty item is a syntax error, except after the first item when
-// `empty_ends` (it then ends the list). Returns 0, 100, or 3 when an item is
-// followed by ")".
+// `empty_ends` (it then ends the list). Returns 0, kSyntaxError, or 3 when an
+// item is followed by ")".
 template <class Add>
 int read_list(InStream& in, size_t cap, bool empty_ends, Add add) {
   for (bool first = true;; first = false) {

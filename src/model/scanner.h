@@ -167,8 +167,8 @@ int scan_keyword_lang(InStream& in, std::string_view lang);
 // characters read plus one. Leading blanks, TABs and line ends are skipped.
 // Inside the quotes a TAB is read as a blank and line ends are dropped.
 // Results: 0..3 as named above (for 3 a ")" is appended), 4 when the first
-// character is "," or ";" (that character is appended), kSyntaxError for anything
-// else, a missing closing quote or a text longer than capacity - 1.
+// character is "," or ";" (that character is appended), kSyntaxError for
+// anything else, a missing closing quote or a text longer than capacity - 1.
 int read_quoted(InStream& in, std::string& text, size_t& capacity);
 
 // One quoted string of at most `max_len` characters into `out`. Returns
@@ -176,8 +176,8 @@ int read_quoted(InStream& in, std::string& text, size_t& capacity);
 int read_string(InStream& in, size_t max_len, std::string& out);
 
 // Text pieces (at most 256 characters each) up to ";". An empty first item is
-// a syntax error; an empty later item ends the list. Returns 0, kSyntaxError, or 3
-// when a piece is followed by ")".
+// a syntax error; an empty later item ends the list. Returns 0, kSyntaxError,
+// or 3 when a piece is followed by ")".
 int read_text(InStream& in, TextList& out);
 
 // Names (at most 256 characters each) up to ";"; adds the number of names to
@@ -185,7 +185,8 @@ int read_text(InStream& in, TextList& out);
 int read_name_list(InStream& in, TextList& out, int32_t& counter);
 
 // Value texts (at most 255 characters each) up to ";"; `max_len` receives the
-// length of the longest. An empty item is a syntax error. Returns 0, kSyntaxError or 3.
+// length of the longest. An empty item is a syntax error. Returns 0,
+// kSyntaxError or 3.
 int read_value_list(InStream& in, std::vector<std::string>& out, int32_t& max_len);
 
 // Note text: quoted pieces (at most 255 characters each) separated by line
@@ -194,7 +195,8 @@ int read_value_list(InStream& in, std::vector<std::string>& out, int32_t& max_le
 int read_note_text(InStream& in, std::string& out);
 
 // Time list of a TIMEVAL statement, starting after "=": TLIST(scale),"t1",...;
-// or TLIST(scale,"first"-"last"); with the range expanded. Returns 0 or kSyntaxError.
+// or TLIST(scale,"first"-"last"); with the range expanded. Returns 0 or
+// kSyntaxError.
 int read_time_list(InStream& in, std::vector<TimeEntry>& out);
 
 // The successor of a time value of the given scale ("A1", "H1", "Q1", "M1",

@@ -27,19 +27,19 @@ using TextList = std::vector<std::string>;
 using ValueRef = int32_t;
 inline constexpr ValueRef kAnyValue = -1;
 
-// The cells of a table: a contiguous array of doubles, zero where nothing
-// was written. Its blocks come from the system already zero-filled (large
-// ones as anonymous mappings), so a new array of n zero cells writes nothing:
-// a page of it becomes present when a cell on it is first written, and the
-// memory a table takes follows the cells that are read or computed, not the
-// cell count its metadata declares. make_present() takes the page faults of a
-// part that is about to be filled in one go instead.
 // Frees a cell block by the way it was obtained, which its size decides.
 struct CellBlockRelease {
   size_t cells = 0;
   void operator()(double* p) const noexcept;
 };
 
+// The cells of a table: a contiguous array of doubles, zero where nothing
+// was written. Its blocks come from the system already zero-filled (large
+// ones as anonymous mappings), so a new array of n zero cells writes nothing:
+// a page of it becomes present when a cell on it is first used, and the
+// memory a table takes follows the cells that are read or computed, not the
+// cell count its metadata declares. make_present() takes the page faults of a
+// part that is about to be filled in one go instead.
 class CellArray {
  public:
   using value_type = double;
@@ -88,7 +88,8 @@ class CellArray {
   using Block = std::unique_ptr<double[], CellBlockRelease>;
   // A zero-filled block of `cells` cells; throws std::bad_alloc.
   static Block new_block(size_t cells);
-  // Moves the first size_ cells into a new block of `cells` cells.
+  // Moves the first size_ cells into a new block of `cells` cells and gives
+  // the old block back.
   void regrow(size_t cells);
 
   Block block_;

@@ -3,7 +3,8 @@
 // led by the row's keys).
 //
 // The memory loop formats every cell into a stack buffer and hands the output
-// stream blocks of text; it allocates nothing and calls no printf.
+// stream blocks of text; it allocates nothing and calls printf only for a
+// cell that is no finite number.
 #include <cmath>
 #include <cstring>
 #include <string>

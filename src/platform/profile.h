@@ -21,8 +21,8 @@
 
 namespace dv {
 
-// Largest profile file that is read: 16 MiB, some thousand times the largest
-// query, label or value set file in real use.
+// Largest profile file that is read: 16 MiB, far above any real query, label
+// or value set file, and small enough to hold in memory at once.
 inline constexpr size_t kMaxProfileBytes = size_t{16} << 20;
 
 class ProfileFile {

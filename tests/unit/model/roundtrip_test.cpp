@@ -349,3 +349,47 @@ TEST(RoundTripKeys, PlainInputWrittenWithKeysFromTheStream) {
 
 }  // namespace
 }  // namespace dv
+
+namespace dv {
+namespace {
+
+// The input's keys travel from msave to dsave with the call: writing another
+// Table in between (in an XML run, perhaps one at the same address) changes
+// nothing. A plain input written in the KEYS form, its cells still in the
+// file, is read in its own form and gives the cells of the input.
+TEST(RoundTripKeys, InputKeysTravelWithTheCall) {
+  WriterSettingsGuard guard;
+  const std::string& text = inputs()[1].text;
+  Table expected;
+  ASSERT_EQ(read_table(text, expected), kOk);
+
+  InStream in;
+  in.open_memory(text);
+  Table t;
+  ASSERT_EQ(metain(in, t), kOk);
+  writer_settings().keys_mode = 1;
+  std::string written;
+  OutStream out;
+  out.open_memory(&written);
+  const InputKeys keys = msave(t, out);
+  EXPECT_EQ(keys, InputKeys(t.variables.size(), 0));  // a plain input
+  EXPECT_EQ(t.variables[0].keys, 1);                  // the output's keys
+
+  // Another write between msave and dsave, of a KEYS table.
+  Table other;
+  ASSERT_EQ(read_table(inputs()[5].text, other), kOk);
+  std::string other_text;
+  OutStream other_out;
+  other_out.open_memory(&other_text);
+  msave(other, other_out);
+
+  int64_t n = compute_cell_count(t);
+  ASSERT_EQ(dsave(&in, out, t, n, 0, 1, largest_precision(t), heading_cell_count(t), 0, 1, keys), kOk);
+  ASSERT_TRUE(out.close());
+  Table again;
+  ASSERT_EQ(read_table(written, again), kOk) << written;
+  EXPECT_EQ(again.cells, expected.cells) << written;
+}
+
+}  // namespace
+}  // namespace dv

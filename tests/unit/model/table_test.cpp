@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "model/reader_codes.h"
 
@@ -59,6 +61,73 @@ TEST(Cells, HugeProductIsRefusedNotOverflowed) {
   EXPECT_EQ(compute_cell_count(t), INT64_MAX);
   EXPECT_EQ(allocate_cells(t), kCellsTooLarge);
   EXPECT_TRUE(t.cells.empty());
+}
+
+// New cells are zero however the array came by its block, and a block of
+// zeros is not written (its pages stay with the system until a cell on them
+// is written).
+TEST(Cells, ArrayStartsZeroAndKeepsWhatIsWritten) {
+  const size_t big = size_t{1} << 20;  // 8 MiB: a mapped block
+  CellArray a(big);
+  ASSERT_EQ(a.size(), big);
+  EXPECT_EQ(a[0], 0.0);
+  EXPECT_EQ(a[big / 2], 0.0);
+  EXPECT_EQ(a[big - 1], 0.0);
+  a[big - 1] = 5;
+  a.assign(big, 2.5);
+  EXPECT_EQ(a[big - 1], 2.5);
+  a.assign(3, -0.0);  // within the block: written, sign kept
+  EXPECT_TRUE(std::signbit(a[2]));
+
+  CellArray b{1, 2, 3, 4};
+  b.resize(2);
+  b.resize(4);  // the cells given up and taken again are zero, not the old 3 and 4
+  EXPECT_EQ(b, (CellArray{1, 2, 0, 0}));
+  for (int i = 0; i < 1000; ++i) b.push_back(i);
+  ASSERT_EQ(b.size(), 1004u);
+  EXPECT_EQ(b[3], 0.0);
+  EXPECT_EQ(b[1003], 999.0);
+  CellArray c = b;
+  EXPECT_EQ(c, b);
+  c[0] = 9;
+  EXPECT_FALSE(c == b);
+  CellArray d = std::move(c);
+  EXPECT_TRUE(c.empty());
+  EXPECT_EQ(d[0], 9.0);
+  d.clear();
+  EXPECT_TRUE(d.empty());
+  d.resize(2);
+  EXPECT_EQ(d, (CellArray{0, 0}));
+}
+
+TEST(Lookup, CodeOrText) {
+  Variable v = var(3);
+  v.values[0].text = "North";
+  v.values[0].code = "01";
+  v.values[1].text = "South";
+  v.values[1].code = "";
+  v.values[2].text = "East";
+  EXPECT_EQ(code_or_text(v.values[0]), "01");
+  EXPECT_EQ(code_or_text(v.values[1]), "South");
+  EXPECT_EQ(code_or_text(v.values[2]), "East");
+}
+
+// The time variable is the first variable with the table's TIMEVAL list: a
+// variable marked without a list is none.
+TEST(Lookup, TimeVariableIsTheFirstWithTheTimeList) {
+  Table t;
+  t.variables = {var(2), var(4), var(5)};
+  t.first_heading = 1;
+  t.variables[0].is_time = 1;
+  EXPECT_EQ(find_time_variable(t).position, 0);  // marked, but the table has no time list
+  t.time_list = {{"A1", "2000"}, {"A1", "2001"}, {"A1", "2002"}, {"A1", "2003"}};
+  t.variables[0].is_time = 0;
+  EXPECT_EQ(find_time_variable(t).position, 0);  // a list, but no variable marked
+  t.variables[1].is_time = 1;
+  t.variables[2].is_time = 1;
+  const TimeVariable tv = find_time_variable(t);
+  EXPECT_EQ(tv.position, 2);
+  EXPECT_EQ(tv.value_count, 4);
 }
 
 TEST(Precision, LargestOfDecimalsAndValuePrecision) {

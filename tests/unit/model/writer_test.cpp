@@ -432,7 +432,7 @@ TEST_F(WriterTest, SettingsGuardRestoresDefaults) {
 TEST_F(WriterTest, MemoryCellsWithDecimalsSymbolsAndLines) {
   Table t = small_table();
   t.cells = {0.5, -1e21, 1e-26, 1, 2, -0.004};
-  DsaveResult r = run_dsave(t, nullptr, 6, 2, kStringThenParen);
+  DsaveResult r = run_dsave(t, nullptr, 6, 2, 3);
   EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.count_left, 0);
   EXPECT_EQ(r.text, crlf("DATA=\n0.50 \"...\" \"-\" \n1.00 2.00 -0.00;\n"));
@@ -553,7 +553,7 @@ TEST_F(WriterTest, CopyModeCopiesTokens) {
   InStream in;
   // "," becomes a blank, doubled quotes are halved, a line end inside a token joins it
   in.open_memory("  1,2 \"\"..\"\" 3\r\n4 5;\r\n");
-  DsaveResult r = run_dsave(t, &in, 5, 0, kStringThenLineEnd);
+  DsaveResult r = run_dsave(t, &in, 5, 0, 2);
   EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.count_left, 0);
   EXPECT_EQ(r.text, crlf("DATA=\n1 2 \n\"..\" 34 \n5;\n"));
@@ -658,7 +658,7 @@ TEST_F(WriterTest, KeysFormCopiedFromInputUnchanged) {
   writer_settings().copy_data_from_input = true;
   InStream in;
   in.open_memory(" \r\n\"N\",\"men\",1 2;\r\n");
-  DsaveResult r = run_dsave(t, &in, 8, 0, 2, 0, kStringThenComma);
+  DsaveResult r = run_dsave(t, &in, 8, 0, 2, 0, 1);
   EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.text, "DATA= \r\n\"N\",\"men\",1 2;\r\n");
 }
