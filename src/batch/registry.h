@@ -40,10 +40,10 @@ using XmlArgsBuilder = CallArgs (*)(const XmlRun&);
 struct FunctionEntry {
   const char* callee;  // name of the function called; exported by dvbatch under it when `exported`
   bool exported = false;
-  Callee call;         // the call itself; empty while the function is not built
+  Callee call{};       // the call itself; empty while the function is not built
 
   // INI form: the [Query] Function names (any case), empty when the form has no row.
-  std::vector<const char*> ini_names;
+  std::vector<const char*> ini_names{};
   IniGatherer ini_args = nullptr;
   // Runs after the common part of selection, aggregation and calculation
   // (NoOfVar, time option and the selection strings).
@@ -51,7 +51,7 @@ struct FunctionEntry {
   bool needs_variables = false;  // common part: NoOfVar 0 is refused with 705
 
   // XML form: the <function> names (any case).
-  std::vector<const char*> xml_names;
+  std::vector<const char*> xml_names{};
   XmlStepRunner xml_step = nullptr;       // null: the generic step below
   bool xml_runs_directly = false;         // the step runs its function itself, not through the callees
   XmlOptionReader xml_option = nullptr;   // generic step: each option token
