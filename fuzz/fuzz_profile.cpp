@@ -16,8 +16,9 @@ struct Key {
   const char* section;
   const char* key;
 };
-// Names as query files spell them, in other cases, with a Windows-1252
-// letter, and the nameless section of the lines before the first header.
+// Names as query files spell them and in other cases, names with
+// Windows-1252 letters, and a key of the nameless section that the lines
+// before the first section header form.
 constexpr Key kKeys[] = {{"Files", "Infile"}, {"QUERY", "function"}, {"Data", "NoOfVar"},
                          {"Var1", "Value1"},  {"\xC5r", "N\xE4r"},   {"", "Key"}};
 
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     const dv::ProfileFile profile(path);
     for (const Key& k : kKeys) {
-      for (size_t cut : {size_t{0}, size_t{1}, size_t{4}, size_t{1000}}) profile.get_string(k.section, k.key, "default", cut);
+      for (size_t cut : {size_t{0}, size_t{1}, size_t{4}, size_t{1000}}) {
+        profile.get_string(k.section, k.key, "default", cut);
+      }
       profile.has(k.section, k.key);
       profile.get_int(k.section, k.key, -1);
     }

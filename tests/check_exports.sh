@@ -6,7 +6,8 @@
 set -eu
 program=$1
 list=$2
-names=$(tr '\n' ' ' <"$list" | sed -e 's,/\*[^*]*\*/,,g' | tr '{};\t\r ' '\n' | grep -E '^[A-Za-z_][A-Za-z0-9_]*$' || true)
+names=$(tr '\n' ' ' <"$list" | sed -e 's,/\*[^*]*\*/,,g' | tr '{};\t\r ' '\n' |
+  grep -E '^[A-Za-z_][A-Za-z0-9_]*$' || true)
 [ -n "$names" ] || { echo "no names in $list"; exit 1; }
 symbols=$(nm -D --defined-only "$program")
 missing=0

@@ -53,6 +53,8 @@ class Converter {
 
 std::string byte(int b) { return std::string(1, static_cast<char>(b)); }
 
+int code(char c) { return static_cast<unsigned char>(c); }
+
 bool is_lookalike(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u < 0x80 && std::isprint(u);
@@ -101,9 +103,10 @@ TEST_F(CodePageOracle, OemToAnsi) {
       EXPECT_EQ(byte(got), *want) << "byte " << b;
       continue;
     }
-    EXPECT_TRUE(is_lookalike(got)) << "byte " << b << " gives " << static_cast<int>(static_cast<unsigned char>(got));
-    // Box drawing (U+2500 ... U+257F: E2 94 xx and E2 95 xx) is drawn with + - |.
-    if (unicode->size() == 3 && (*unicode)[0] == '\xE2' && ((*unicode)[1] == '\x94' || (*unicode)[1] == '\x95')) {
+    EXPECT_TRUE(is_lookalike(got)) << "byte " << b << " gives " << code(got);
+    // Box drawing (U+2500 ... U+257F, in UTF-8 E2 94 xx and E2 95 xx) is drawn with + - |.
+    const bool box_drawing = unicode->starts_with("\xE2\x94") || unicode->starts_with("\xE2\x95");
+    if (box_drawing) {
       EXPECT_NE(std::string("+-|").find(got), std::string::npos) << "box drawing byte " << b;
     }
   }
@@ -121,7 +124,7 @@ TEST_F(CodePageOracle, AnsiToOem) {
     if (want) {
       EXPECT_EQ(byte(got), *want) << "byte " << b;
     } else {
-        EXPECT_TRUE(is_lookalike(got)) << "byte " << b << " gives " << static_cast<int>(static_cast<unsigned char>(got));
+        EXPECT_TRUE(is_lookalike(got)) << "byte " << b << " gives " << code(got);
     }
   }
 }
