@@ -204,7 +204,7 @@ std::unique_ptr<Table> arithmetic(const Table& t, const OperationRequest& r, con
   const Shape s = shape_at(t, op.var);
   const std::vector<int64_t> list = place_new_value(s.n, op.pos, keep);
   auto out = std::make_unique<Table>();
-  out->cells.assign(static_cast<size_t>(s.outer * static_cast<int64_t>(list.size()) * s.inner), 0.0);
+  if (!new_cell_block(*out, s.outer * static_cast<int64_t>(list.size()) * s.inner)) return nullptr;
   const double* in = t.cells.data();
   std::vector<int64_t> summed = op.pos;
   if (summed.empty()) {
@@ -381,7 +381,7 @@ std::unique_ptr<Table> percent(const Table& t, const OperationRequest& r, const 
   const std::string text = new_text(r);
   if (!r.base_item && !keep) {
     // Every cell becomes its share; UNITS becomes the new text.
-    out->cells.assign(t.cells.size(), 0.0);
+    if (!new_cell_block(*out, static_cast<int64_t>(t.cells.size()))) return nullptr;
     for (int64_t c = 0; c < static_cast<int64_t>(t.cells.size()); ++c) out->cells[static_cast<size_t>(c)] = pct(c);
     for (size_t i = 0; i < t.variables.size(); ++i) {
       out->variables.push_back(copy_variable(t.variables[i]));
@@ -398,7 +398,7 @@ std::unique_ptr<Table> percent(const Table& t, const OperationRequest& r, const 
     // A unit variable before the operand variable holds the input cells at
     // UNITS and the shares at the new text.
     if (!t.units || nameless_variable(t) >= 0) return nullptr;
-    out->cells.assign(t.cells.size() * 2, 0.0);
+    if (!new_cell_block(*out, static_cast<int64_t>(t.cells.size()) * 2)) return nullptr;
     const int64_t block = s.n * s.inner;
     for (int64_t o = 0; o < s.outer; ++o) {
       std::memcpy(out->cells.data() + 2 * o * block, in + o * block, static_cast<size_t>(block) * sizeof(double));
@@ -426,7 +426,7 @@ std::unique_ptr<Table> percent(const Table& t, const OperationRequest& r, const 
   const Shape us = shape_at(t, unit);
   if (keep) {
     const std::vector<int64_t> list = place_new_value(us.n, {beta}, true);
-    out->cells.assign(static_cast<size_t>(us.outer * static_cast<int64_t>(list.size()) * us.inner), 0.0);
+    if (!new_cell_block(*out, us.outer * static_cast<int64_t>(list.size()) * us.inner)) return nullptr;
     assemble(in, us, list, out->cells.data(), [&](int64_t block, int64_t k) { return pct(block + beta * us.inner + k); });
   } else {
     out->cells = t.cells;
@@ -482,7 +482,7 @@ std::unique_ptr<Table> remove_values(const Table& t, const OperationRequest& r, 
     out->variables.push_back(std::move(o));
     source_of.push_back(static_cast<int32_t>(i));
   }
-  out->cells.assign(static_cast<size_t>(count), 0.0);
+  if (!new_cell_block(*out, count)) return nullptr;
   gather_cells(t.cells.data(), axes, out->cells.data());
   out->first_heading = t.first_heading;
   finish_derived_table(t, source_of, *out);

@@ -7,8 +7,8 @@ namespace dv {
 
 namespace {
 
-// Side of the square tiles in which a block is transposed: 32 x 32 cells
-// (8 KiB) of input and output stay in the first-level cache together.
+// Side of the square tiles in which a plane is transposed: a tile of 32 x 32
+// cells (8 KiB) stays in the first-level cache.
 constexpr int64_t kTile = 32;
 
 // The input offset of every value of every axis.
@@ -38,19 +38,29 @@ void copy_row(const double* in, const std::vector<int64_t>& off, bool is_contigu
 }
 
 // The plane of the output's last axis (a, contiguous in the output) and the
-// axis b that is fastest in the input, copied tile by tile.
+// axis b that is fastest in the input, copied tile by tile through a small
+// buffer: each tile is read along the input's rows and written along the
+// output's rows, so that neither side is walked across its rows. (Rows of a
+// plane often lie a multiple of the page size apart and would all compete for
+// the same cache sets if they were walked across.)
 void copy_plane(const double* in, const std::vector<int64_t>& off_a, const std::vector<int64_t>& off_b,
                 int64_t out_stride_b, double* out) {
   const int64_t na = static_cast<int64_t>(off_a.size());
   const int64_t nb = static_cast<int64_t>(off_b.size());
-  for (int64_t b0 = 0; b0 < nb; b0 += kTile) {
-    const int64_t b1 = std::min(nb, b0 + kTile);
-    for (int64_t a0 = 0; a0 < na; a0 += kTile) {
-      const int64_t a1 = std::min(na, a0 + kTile);
+  double tile[kTile * kTile];
+  for (int64_t a0 = 0; a0 < na; a0 += kTile) {
+    const int64_t a1 = std::min(na, a0 + kTile);
+    for (int64_t b0 = 0; b0 < nb; b0 += kTile) {
+      const int64_t b1 = std::min(nb, b0 + kTile);
+      for (int64_t a = a0; a < a1; ++a) {
+        const double* src = in + off_a[static_cast<size_t>(a)];
+        double* row = tile + (a - a0) * kTile;
+        for (int64_t b = b0; b < b1; ++b) row[b - b0] = src[off_b[static_cast<size_t>(b)]];
+      }
       for (int64_t b = b0; b < b1; ++b) {
-        const double* src = in + off_b[static_cast<size_t>(b)];
         double* dst = out + b * out_stride_b;
-        for (int64_t a = a0; a < a1; ++a) dst[a] = src[off_a[static_cast<size_t>(a)]];
+        const double* col = tile + (b - b0);
+        for (int64_t a = a0; a < a1; ++a) dst[a] = col[(a - a0) * kTile];
       }
     }
   }

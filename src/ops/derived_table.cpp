@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/reader.h"
+#include "platform/memory.h"
 #include "ops/operation.h"
 #include "ops/result_codes.h"
 
@@ -36,6 +37,13 @@ bool ensure_cells(Table& t, InStream* in) {
   if (static_cast<int64_t>(t.cells.size()) >= n) return true;
   if (!t.cells.empty() || in == nullptr) return false;
   return load_table_cells(t, *in) == kOk && static_cast<int64_t>(t.cells.size()) >= n;
+}
+
+bool new_cell_block(Table& out, int64_t n) {
+  if (n < 0 || n > INT64_MAX / 8 || exceeds_physical_memory(static_cast<uint64_t>(n) * 8)) return false;
+  out.cells.assign(static_cast<size_t>(n), 0.0);
+  out.cells.make_present(static_cast<size_t>(n));
+  return true;
 }
 
 Variable copy_variable(const Variable& v) {

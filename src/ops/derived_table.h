@@ -27,6 +27,11 @@ int32_t load_table_cells(Table& t, InStream& in);
 // when they cannot be had (no input, or reading fails).
 bool ensure_cells(Table& t, InStream* in);
 
+// Gives `out` a block of `n` zero cells that the operation is about to fill
+// completely, its pages made present up front. False when the block is
+// larger than memory; throws std::bad_alloc when it cannot be had.
+bool new_cell_block(Table& out, int64_t n);
+
 // A copy of `v` for a new Table: texts, values (with codes, PRECISION and
 // value notes), every per-variable keyword, hierarchies and the ELIMINATION
 // value and flag. Not copied: the KEYS mode (the new Table is written with a

@@ -76,7 +76,7 @@ std::unique_ptr<Table> order_variables(Table& t, const OperationRequest& r, InSt
     axes.push_back({v.stride, all_positions(v.values.size())});
     out->variables.push_back(copy_for_order(v));
   }
-  out->cells.assign(t.cells.size(), 0.0);
+  if (!new_cell_block(*out, static_cast<int64_t>(t.cells.size()))) return nullptr;
   gather_cells(t.cells.data(), axes, out->cells.data());
 
   out->first_heading = kNoHeading;
@@ -112,7 +112,7 @@ std::unique_ptr<Table> order_values(Table& t, const OperationRequest& r, InStrea
     out->variables.push_back(std::move(o));
     source_of.push_back(static_cast<int32_t>(i));
   }
-  out->cells.assign(t.cells.size(), 0.0);
+  if (!new_cell_block(*out, static_cast<int64_t>(t.cells.size()))) return nullptr;
   gather_cells(t.cells.data(), axes, out->cells.data());
 
   out->first_heading = t.first_heading;
