@@ -1,12 +1,15 @@
-// Calculation: the XML step with its one variable block and the checks made
-// before the call of `calcvalues`.
+// Calculation: the INI arguments after the common part, the XML step with
+// its one variable block, the checks made before the call, and the call of
+// `calcvalues`.
 #include <array>
 
 #include "batch/driver_codes.h"
 #include "batch/functions.h"
+#include "batch/ini_query.h"
 #include "batch/xml_blocks.h"
 #include "batch/xml_codes.h"
 #include "batch/xml_names.h"
+#include "ops/calculation.h"
 #include "platform/numbers.h"
 
 namespace dv {
@@ -37,6 +40,29 @@ bool needs_order(int32_t operation) { return operation == 12 || operation == 14;
 
 int32_t calc_operation_number(const std::string& content) { return operation_number(content, kCalcOps); }
 int32_t filecalc_operation_number(const std::string& content) { return operation_number(content, kFileCalcOps); }
+
+IniGather calculation_ini_args(const IniQuery& run, CallArgs& a) {
+  CalcOptions o;
+  if (int32_t code = read_calc_options(run.q, o); code != 0) return {code, false};
+  a.text("infile", run.infile).text("outfile", run.outfile).text("title_words", run.title_words);
+  a.integer("operation", o.operation).text("incl_excl", o.incl_excl);
+  for (size_t i = 0; i < static_cast<size_t>(kSelectionSlots); ++i) {
+    const auto& s = run.common.strings[i];
+    a.text_or_absent(selection_arg(i), s ? &*s : nullptr);
+  }
+  a.integer("order", o.order).text("newvalue", o.newvalue).text("betavalue", o.betavalue);
+  a.text("constant", o.constant);
+  return {};
+}
+
+int32_t call_calcvalues(const CallArgs& a) {
+  const char* s[kSelectionSlots];
+  for (size_t i = 0; i < static_cast<size_t>(kSelectionSlots); ++i) s[i] = a.c_str(selection_arg(i));
+  return calcvalues(a.c_str("infile"), a.c_str("outfile"), a.c_str("title_words"), a.num("operation"),
+                    a.c_str("incl_excl"), s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11],
+                    s[12], s[13], s[14], s[15], a.num("order"), a.c_str("newvalue"), a.c_str("betavalue"),
+                    a.c_str("constant"));
+}
 
 StepEnd calculation_xml_step(XmlRun& run, const FunctionEntry& e) {
   Table t;

@@ -1,6 +1,9 @@
-// XML forms of pivot and value order.
+// Pivot, manual pivot and value order: their INI arguments, XML options and calls.
 #include "batch/functions.h"
+#include "batch/ini_query.h"
 #include "batch/xml_blocks.h"
+#include "ops/order.h"
+#include "ops/pivot.h"
 
 namespace dv {
 
@@ -20,6 +23,40 @@ std::string second_attribute(const std::string& token) {
 }
 
 }  // namespace
+
+IniGather pivotauto_ini_args(const IniQuery& run, CallArgs& a) {
+  a.text("infile", run.infile).text("outfile", run.outfile).integer("alternative", read_num(run.q, key::PivotAlt));
+  a.text("unit", read_text(run.q, key::UnitVar)).text("title_words", run.title_words);
+  return {};
+}
+
+IniGather pivotmanual_ini_args(const IniQuery& run, CallArgs& a) {
+  a.text("infile", run.infile).text("outfile", run.outfile);
+  a.text("stub_order", read_text(run.q, key::StubOrder)).text("head_order", read_text(run.q, key::HeadOrder));
+  a.text("unit", read_text(run.q, key::UnitVar)).text("title_words", run.title_words);
+  return {};
+}
+
+IniGather valueorder_ini_args(const IniQuery& run, CallArgs& a) {
+  a.text("infile", run.infile).text("outfile", run.outfile);
+  a.text("order_list", value_list(run.q, "ValueList")).text("variable", read_text(run.q, key::VariableValues));
+  a.text("unit", read_text(run.q, key::UnitVar)).text("title_words", run.title_words);
+  return {};
+}
+
+int32_t call_pivot(const CallArgs& a) {
+  return pivot(a.c_str("infile"), a.c_str("outfile"), a.num("alternative"), a.c_str("unit"), a.c_str("title_words"));
+}
+
+int32_t call_variableorder(const CallArgs& a) {
+  return variableorder(a.c_str("infile"), a.c_str("outfile"), a.c_str("stub_order"), a.c_str("head_order"),
+                       a.c_str("unit"), a.c_str("title_words"));
+}
+
+int32_t call_valueorder(const CallArgs& a) {
+  return valueorder(a.c_str("infile"), a.c_str("outfile"), a.c_str("order_list"), a.c_str("variable"),
+                    a.c_str("unit"), a.c_str("title_words"));
+}
 
 void pivot_xml_option(XmlRun& run) { run.store("stuborder") || run.store("headorder") || run.store("pivotoption"); }
 

@@ -22,8 +22,19 @@ IniGather split_ini_args(const IniQuery& run, CallArgs& a);
 StepEnd split_xml_step(XmlRun& run, const FunctionEntry& e);
 int32_t call_splittimes(const CallArgs& a);
 
-// Calculation: the XML step with its one variable block.
+// Calculation: the INI arguments (after the common part, with the driver's
+// checks 706, 707, 708 and 711) and the XML step with its one variable block.
+IniGather calculation_ini_args(const IniQuery& run, CallArgs& a);
 StepEnd calculation_xml_step(XmlRun& run, const FunctionEntry& e);
+int32_t call_calcvalues(const CallArgs& a);
+
+// Pivot, manual pivot and value order.
+IniGather pivotauto_ini_args(const IniQuery& run, CallArgs& a);
+IniGather pivotmanual_ini_args(const IniQuery& run, CallArgs& a);
+IniGather valueorder_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_pivot(const CallArgs& a);
+int32_t call_variableorder(const CallArgs& a);
+int32_t call_valueorder(const CallArgs& a);
 
 // XML forms of the functions whose options are plain elements: option
 // readers and argument builders.

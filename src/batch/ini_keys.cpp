@@ -138,6 +138,18 @@ SelectionStrings selection_strings(const ProfileFile& q, int32_t no_of_var, int3
   return out;
 }
 
+std::string value_list(const ProfileFile& q, const char* section) {
+  constexpr size_t kFirstMax = 259, kLaterMax = 99;
+  std::string list;
+  for (int32_t j = 1;; ++j) {
+    std::string v = q.get_string(section, value_key(j), "", (j == 1 ? kFirstMax : kLaterMax) + 1);
+    if (v.empty()) break;
+    if (j > 1) list += ',';
+    list += v;
+  }
+  return list;
+}
+
 int32_t read_calc_options(const ProfileFile& q, CalcOptions& out) {
   if (!has_key(q, key::Operation)) return kNoOperation;
   out.operation = read_num(q, key::Operation);

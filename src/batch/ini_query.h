@@ -153,6 +153,10 @@ using SelectionStrings = std::array<std::optional<std::string>, kSelectionSlots>
 SelectionStrings selection_strings(const ProfileFile& q, int32_t no_of_var, int32_t time_option,
                                    const TimeVariable& tv);
 
+// Value1, Value2, ... of `section` joined with ",", up to the first key that
+// is missing or empty (Value1 keeps 259 characters, the others 99).
+std::string value_list(const ProfileFile& q, const char* section);
+
 // Options of "calcvalues", checked in the driver before the call.
 struct CalcOptions {
   int32_t operation = 0;

@@ -23,11 +23,33 @@ const std::string& selection_arg(size_t slot) {
 
 namespace {
 
+// An entry with its callee and call; the rest is filled in by the caller.
+FunctionEntry entry(const char* callee, bool exported = false, Callee call = {}) {
+  FunctionEntry e{};
+  e.callee = callee;
+  e.exported = exported;
+  e.call = std::move(call);
+  return e;
+}
+
 // An entry whose XML form is a plain option step and which has no INI form
 // or call yet: its step is skipped until the function is built.
 FunctionEntry xml_only(const char* callee, std::vector<const char*> names, XmlOptionReader option,
                        XmlArgsBuilder args) {
-  FunctionEntry e{callee};
+  FunctionEntry e = entry(callee);
+  e.xml_names = std::move(names);
+  e.xml_option = option;
+  e.xml_args = args;
+  return e;
+}
+
+// A built, exported function whose INI and XML names are the same and whose
+// XML options are plain elements.
+FunctionEntry plain_options(const char* callee, Callee call, std::vector<const char*> names, IniGatherer ini,
+                            XmlOptionReader option, XmlArgsBuilder args) {
+  FunctionEntry e = entry(callee, true, std::move(call));
+  e.ini_names = names;
+  e.ini_args = ini;
   e.xml_names = std::move(names);
   e.xml_option = option;
   e.xml_args = args;
@@ -37,7 +59,7 @@ FunctionEntry xml_only(const char* callee, std::vector<const char*> names, XmlOp
 std::vector<FunctionEntry> make_registry() {
   std::vector<FunctionEntry> r;
 
-  FunctionEntry split{"splittimes", true, call_splittimes};
+  FunctionEntry split = entry("splittimes", true, call_splittimes);
   split.ini_names = {"splitquarters", "splitmonths"};
   split.ini_args = split_ini_args;
   split.xml_names = {"splitquarters", "splitmonths"};
@@ -63,15 +85,18 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(xml_only("astkonv", {"prntable"}, prn_xml_option, prn_xml_args));
   r.push_back(xml_only("RelTable", {"reltable"}, graph_xml_option, graph_xml_args));
   r.push_back(xml_only("savedvweb", {"dvfile"}, dvfile_xml_option, dvfile_xml_args));
-  r.push_back(xml_only("pivot", {"pivotauto"}, pivot_xml_option, pivotauto_xml_args));
-  r.push_back(xml_only("variableorder", {"pivotmanual"}, pivot_xml_option, pivotmanual_xml_args));
-  r.push_back(xml_only("valueorder", {"valueorder"}, valueorder_xml_option, valueorder_xml_args));
+  r.push_back(plain_options("pivot", call_pivot, {"pivotauto"}, pivotauto_ini_args, pivot_xml_option,
+                            pivotauto_xml_args));
+  r.push_back(plain_options("variableorder", call_variableorder, {"pivotmanual"}, pivotmanual_ini_args,
+                            pivot_xml_option, pivotmanual_xml_args));
+  r.push_back(plain_options("valueorder", call_valueorder, {"valueorder"}, valueorder_ini_args,
+                            valueorder_xml_option, valueorder_xml_args));
   r.push_back(xml_only("vardeleteweb", {"vardelete"}, vardelete_xml_option, vardelete_xml_args));
   r.push_back(xml_only("ctvaluesweb", {"textcode"}, textcode_xml_option, textcode_xml_args));
   r.push_back(xml_only("chgtxtweb", {"chgtexts"}, chgtexts_xml_option, chgtexts_xml_args));
   r.push_back(xml_only("tabselweb", {"filecalculation"}, filecalc_xml_option, filecalc_xml_args));
 
-  FunctionEntry select{"selvalues", true, call_selvalues};
+  FunctionEntry select = entry("selvalues", true, call_selvalues);
   select.ini_names = {"selvalues"};
   select.ini_args = selection_ini_args;
   select.ini_common = true;
@@ -80,7 +105,7 @@ std::vector<FunctionEntry> make_registry() {
   select.xml_step = selection_xml_step;
   r.push_back(select);
 
-  FunctionEntry aggregate{"aggvalues", true, call_aggvalues};
+  FunctionEntry aggregate = entry("aggvalues", true, call_aggvalues);
   aggregate.ini_names = {"aggvalues"};
   aggregate.ini_args = aggregation_ini_args;
   aggregate.ini_common = true;
@@ -89,7 +114,10 @@ std::vector<FunctionEntry> make_registry() {
   aggregate.xml_step = selection_xml_step;
   r.push_back(aggregate);
 
-  FunctionEntry calculate{"calcvalues"};
+  FunctionEntry calculate = entry("calcvalues", true, call_calcvalues);
+  calculate.ini_names = {"calcvalues"};
+  calculate.ini_args = calculation_ini_args;
+  calculate.ini_common = true;
   calculate.xml_names = {"calculation"};
   calculate.xml_step = calculation_xml_step;
   r.push_back(calculate);

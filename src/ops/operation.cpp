@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ops/calc_ops.h"
+#include "ops/order_ops.h"
 #include "ops/selbas.h"
 
 namespace dv {
@@ -11,7 +13,23 @@ std::unique_ptr<Table> berakna(Table& t, const OperationRequest& r, InStream* in
     std::unique_ptr<Table> out;
     switch (r.code) {
       case kOpSelect:
-        out = selbas(t, r, in);  // carries the cell notes itself
+        out = selbas(t, r, in);
+        break;
+      case kOpVariableOrder:
+        out = order_variables(t, r, in);
+        break;
+      case kOpValueOrder:
+        out = order_values(t, r, in);
+        break;
+      case kOpAdd:
+      case kOpSubtract:
+      case kOpMultiply:
+      case kOpDivide:
+      case kOpSum:
+      case kOpPercent:
+      case kOpPermille:
+      case kOpRemove:
+        out = calculate(t, r, in);
         break;
       default:
         return nullptr;
@@ -88,6 +106,33 @@ void copy_table_metadata(const Table& in, Table& out) {
   out.content_info = in.content_info;
 }
 
+void carry_time_list(const Table& t, const std::vector<int32_t>& source_of, Table& out) {
+  if (t.time_list.empty()) return;
+  for (size_t o = 0; o < out.variables.size(); ++o) {
+    if (source_of[o] < 0) continue;  // a variable the operation made
+    const Variable& in = t.variables[static_cast<size_t>(source_of[o])];
+    if (in.is_time != 1) continue;
+    Variable& v = out.variables[o];
+    if (v.values.size() > in.values.size()) return;
+    std::vector<size_t> positions;
+    size_t j = 0;
+    for (const auto& val : v.values) {
+      while (j < in.values.size() && in.values[j].text != val.text) ++j;
+      if (j == in.values.size()) return;
+      positions.push_back(j++);
+    }
+    if (positions.empty()) return;
+    for (size_t k = 1; k < positions.size(); ++k)
+      if (positions[k] != positions[k - 1] + 1) return;
+    size_t first = positions.front();
+    if (first + positions.size() > t.time_list.size()) return;
+    out.time_list.assign(t.time_list.begin() + static_cast<std::ptrdiff_t>(first),
+                         t.time_list.begin() + static_cast<std::ptrdiff_t>(first + positions.size()));
+    v.is_time = 1;
+    return;
+  }
+}
+
 namespace {
 
 // One family of cell notes: the per-variable ValueRef lists and the texts.
@@ -144,7 +189,16 @@ void carry_family(const Table& in, Table& out, const std::vector<int32_t>& out_o
   }
 }
 
-// Data note marks and has_datanote flags of the carried DATANOTECELL entries.
+}  // namespace
+
+void carry_cell_notes(const Table& in, Table& out) {
+  const std::vector<int32_t> out_of = variables_by_name(in, out);
+  carry_family(in, out, out_of, kCellNote);
+  carry_family(in, out, out_of, kCellNoteX);
+  carry_family(in, out, out_of, kDataNoteCell);
+  rebuild_datanote_marks(out);
+}
+
 void rebuild_datanote_marks(Table& out) {
   out.datanote_marks.clear();
   for (auto& v : out.variables)
@@ -167,16 +221,6 @@ void rebuild_datanote_marks(Table& out) {
       out.datanote_marks.push_back(std::move(mark));
     }
   }
-}
-
-}  // namespace
-
-void carry_cell_notes(const Table& in, Table& out) {
-  const std::vector<int32_t> out_of = variables_by_name(in, out);
-  carry_family(in, out, out_of, kCellNote);
-  carry_family(in, out, out_of, kCellNoteX);
-  carry_family(in, out, out_of, kDataNoteCell);
-  rebuild_datanote_marks(out);
 }
 
 void reduce_content_info(Table& t) {

@@ -41,7 +41,17 @@ struct SelectionItem {
 };
 
 // Operation codes of berakna.
-inline constexpr int32_t kOpSelect = 5;
+inline constexpr int32_t kOpSelect = 5;          // selection, elimination and aggregation
+inline constexpr int32_t kOpAdd = 11;            // first operand plus second (or the constant)
+inline constexpr int32_t kOpSubtract = 12;
+inline constexpr int32_t kOpMultiply = 13;
+inline constexpr int32_t kOpDivide = 14;
+inline constexpr int32_t kOpSum = 18;            // sum of the operand values
+inline constexpr int32_t kOpPercent = 21;        // 100 x cell / base
+inline constexpr int32_t kOpPermille = 23;       // 1000 x cell / base
+inline constexpr int32_t kOpVariableOrder = 31;  // items: every variable's name, in the new order
+inline constexpr int32_t kOpValueOrder = 32;     // one item: the variable's value texts in the new order
+inline constexpr int32_t kOpRemove = 33;         // removal of the items' values
 
 struct OperationRequest {
   int32_t code = 0;
@@ -49,6 +59,9 @@ struct OperationRequest {
   std::vector<SelectionItem> items;
   std::optional<SelectionItem> base_item;
   Text new_text;
+  // Calculation: 'm' keeps the operand values beside the new value, any
+  // other letter replaces them; a constant (single precision, as given) and
+  // the number of characters after the first "." of its text.
   char mode = 'u';
   float constant = 0;
   int32_t constant_decimals = 0;
@@ -56,10 +69,12 @@ struct OperationRequest {
 
 // Runs the operation named by `r.code` on `t` and returns the new Table, or
 // null when the operation fails or the code is unknown. `in` stands just
-// after "DATA=" when t's cells are still in the file; it may be null when
-// t.cells already holds every cell. Changes `t` only as the operation says
-// (selection recomputes strides and numbers the values). Never throws:
-// running out of memory gives null.
+// after "DATA=" when t's cells are still in the file (the operations other
+// than selection then load them into t); it may be null when t.cells already
+// holds every cell. Changes `t` only as the operation says (selection
+// recomputes strides and numbers the values). Every operation carries the
+// cell notes over; berakna then reduces the content information. Never
+// throws: running out of memory gives null.
 std::unique_ptr<Table> berakna(Table& t, const OperationRequest& r, InStream* in);
 
 // The index of the request item that belongs to each variable of `t`
@@ -72,11 +87,21 @@ std::vector<int32_t> match_items(const Table& t, const OperationRequest& r);
 // Variables, cells, cell notes and TIMEVAL are not touched.
 void copy_table_metadata(const Table& in, Table& out);
 
+// Carries TIMEVAL from `in` to `out`, whose variable o comes from the
+// variable source_of[o] of `in` (-1 for one the operation made): the whole time list when the time variable
+// kept all its values in their order, the entries of one unbroken run of kept
+// values, else none. Flags the output's time variable.
+void carry_time_list(const Table& in, const std::vector<int32_t>& source_of, Table& out);
+
 // Carries CELLNOTE, CELLNOTEX and DATANOTECELL entries from `in` to `out`:
 // an entry survives when every ValueRef is "*" or names a value whose text is
 // present in the output variable of the same name (and is "*" for a variable
 // that `out` lacks). Replaces the cell notes `out` had.
 void carry_cell_notes(const Table& in, Table& out);
+
+// Rebuilds the data note marks and the values' data note flags from the
+// DATANOTECELL keys of `t` (after its keys changed).
+void rebuild_datanote_marks(Table& t);
 
 // Rebuilds the ContentInfo records of `t` to one per value of the content
 // variable; removes CONTVARIABLE when one value or no such variable is left.

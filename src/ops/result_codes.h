@@ -13,4 +13,23 @@ inline constexpr int32_t kOutOfMemory = 200; // memory ran out outside the reade
 inline constexpr int32_t kCannotOpen = 400;  // the input cannot be opened or the output cannot be created
 inline constexpr int32_t kSameFile = 713;    // input and output name the same file
 
+// Pivot, variable order, value order and calculation: the operation gave no
+// table (memory ran out, or the request asks for something the operation
+// cannot do, such as a calculation with three operands).
+inline constexpr int32_t kNoResult = 200;
+
+// The new value of a calculation: its text or code is empty or only blanks,
+// contains a double quote, or is already a value (or the UNITS) it would stand beside.
+inline constexpr int32_t kNewTextEmpty = 93;
+inline constexpr int32_t kNewTextQuote = 94;
+inline constexpr int32_t kNewTextExists = 95;
+
+// An order list that does not name every variable (or every value) exactly
+// once, or names a position outside them.
+inline constexpr int32_t kBadOrderList = 97;
+// valueorder: no variable has the given name.
+inline constexpr int32_t kNoSuchVariable = 98;
+// pivot: an alternative other than 1 and 2.
+inline constexpr int32_t kBadAlternative = 99;
+
 }  // namespace dv::ops_code

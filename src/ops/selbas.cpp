@@ -308,34 +308,6 @@ void finish_variable(const Variable& in, Variable& o) {
     o.elimination_value = find_value(o, in.values[static_cast<size_t>(in.elimination_value)].text);
 }
 
-// TIMEVAL of the output: the whole time list when the time variable kept all
-// its values, the entries of one unbroken run of kept values, else none.
-void carry_time_list(const Table& t, const std::vector<int32_t>& source_of, Table& out) {
-  if (t.time_list.empty()) return;
-  for (size_t o = 0; o < out.variables.size(); ++o) {
-    const Variable& in = t.variables[static_cast<size_t>(source_of[o])];
-    if (in.is_time != 1) continue;
-    Variable& v = out.variables[o];
-    if (v.values.size() > in.values.size()) return;
-    std::vector<size_t> positions;
-    size_t j = 0;
-    for (const auto& val : v.values) {
-      while (j < in.values.size() && in.values[j].text != val.text) ++j;
-      if (j == in.values.size()) return;
-      positions.push_back(j++);
-    }
-    if (positions.empty()) return;
-    for (size_t k = 1; k < positions.size(); ++k)
-      if (positions[k] != positions[k - 1] + 1) return;
-    size_t first = positions.front();
-    if (first + positions.size() > t.time_list.size()) return;
-    out.time_list.assign(t.time_list.begin() + static_cast<std::ptrdiff_t>(first),
-                         t.time_list.begin() + static_cast<std::ptrdiff_t>(first + positions.size()));
-    v.is_time = 1;
-    return;
-  }
-}
-
 // DECIMALS of the output rises to the precision an eliminated variable's cells had.
 void raise_decimals(const Table& t, const std::vector<int32_t>& item_of, Table& out) {
   for (size_t i = 0; i < t.variables.size(); ++i) {

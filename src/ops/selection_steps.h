@@ -31,7 +31,8 @@ SelectionFlags parse_selections(const Table& t, const char* const* selections);
 OperationRequest selection_request(const Table& t, const SelectionFlags& flags);
 
 // Gives `selected` its title (width 72, `title_words`) and writes it to
-// `outfile`: 0, 400 when the file cannot be created, a dsave code, or
+// `outfile`, as every operation that writes a new DV file does (pivot, value
+// and variable order and calculation pass secrecy 0): 0, 400 when the file cannot be created, a dsave code, or
 // kOutputWriteError. A failed write leaves no output file behind.
 int32_t write_selected_table(Table& selected, const char* outfile, const char* title_words, int32_t secrecy);
 
