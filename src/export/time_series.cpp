@@ -25,20 +25,6 @@ namespace {
 constexpr size_t kNameWidth = 16;
 constexpr size_t kPerLine = 5;
 
-// A run of TIMEVAL entries of one scale, with the period texts of its first and last entry.
-struct TimeGroup {
-  std::string scale;
-  int64_t entries = 0;
-  std::string first, last;
-};
-
-// One section of the series file.
-struct SeriesEntry {
-  std::string dvfile;
-  std::optional<std::string> selection;  // absent when the section has no TSDSelection
-  std::optional<std::string> name;       // absent when the section has no SeriesName
-};
-
 // Period text of a time text: "A1" appends "01", "Q1" makes the year, "0"
 // and the quarter; other scales keep the text. False for a short quarter.
 bool period_text(const TimeEntry& e, std::string& out) {
@@ -53,8 +39,9 @@ bool period_text(const TimeEntry& e, std::string& out) {
   return true;
 }
 
-// The time-scale groups; 0, 603 or 604.
-int32_t time_groups(const Table& t, std::vector<TimeGroup>& groups) {
+}  // namespace
+
+int32_t time_scale_groups(const Table& t, std::vector<TimeGroup>& groups) {
   for (size_t i = 0; i < t.time_list.size(); ++i) {
     const TimeEntry& e = t.time_list[i];
     if (groups.empty() || groups.back().scale != e.scale) {
@@ -70,7 +57,6 @@ int32_t time_groups(const Table& t, std::vector<TimeGroup>& groups) {
   return kOk;
 }
 
-// The sections series1, series2, ... up to the first without dvfile (or with "MISSING").
 std::vector<SeriesEntry> read_series_file(const std::string& path) {
   static const std::string kAbsent = "\x01";
   const ProfileFile file(path);
@@ -79,7 +65,7 @@ std::vector<SeriesEntry> read_series_file(const std::string& path) {
     const std::string section = "series" + std::to_string(n);
     SeriesEntry e;
     e.dvfile = file.get_string(section, "dvfile", kAbsent, 121);
-    if (e.dvfile == kAbsent || e.dvfile.empty() || ansi_iequals(e.dvfile, "MISSING")) break;
+    if (e.dvfile == kAbsent || ansi_iequals(e.dvfile, "MISSING")) break;
     std::string sel = file.get_string(section, "TSDSelection", kAbsent, 801);
     if (sel != kAbsent) e.selection = sel;
     std::string name = file.get_string(section, "SeriesName", kAbsent, 81);
@@ -89,6 +75,8 @@ std::vector<SeriesEntry> read_series_file(const std::string& path) {
   return entries;
 }
 
+namespace {
+
 std::string padded(std::string s, size_t width) {
   if (s.size() < width) s.append(width - s.size(), ' ');
   return s;
@@ -96,10 +84,10 @@ std::string padded(std::string s, size_t width) {
 
 class SeriesWriter {
  public:
-  SeriesWriter(const Table& t, InStream& in, OutStream& out, bool oem, std::string file_name,
-               std::optional<std::vector<SeriesEntry>> series, bool generated_names, std::vector<TimeGroup> groups)
-      : t_(t), tokens_(in), out_(out), oem_(oem), file_name_(std::move(file_name)), series_(std::move(series)),
-        generated_names_(generated_names), groups_(std::move(groups)) {
+  SeriesWriter(const Table& t, const std::vector<TimeGroup>& groups, InStream& in, OutStream& out,
+               const SeriesSettings& settings)
+      : t_(t), tokens_(in), out_(out), oem_(settings.oem), file_name_(settings.file_name), series_(settings.series),
+        generated_names_(settings.generated_names), groups_(groups) {
     nstub_ = stub_count(t);
   }
 
@@ -202,14 +190,23 @@ class SeriesWriter {
   DataTokenReader tokens_;
   OutStream& out_;
   bool oem_;
-  std::string file_name_;
-  std::optional<std::vector<SeriesEntry>> series_;  // present when names are looked up
+  const std::string& file_name_;
+  const std::optional<std::vector<SeriesEntry>>& series_;
   bool generated_names_;
-  std::vector<TimeGroup> groups_;
+  const std::vector<TimeGroup>& groups_;
   int32_t nstub_ = 0;
   int64_t counter_ = 1;
   std::string token_;
 };
+
+}  // namespace
+
+void write_time_series(const Table& t, const std::vector<TimeGroup>& groups, InStream& data, OutStream& out,
+                       const SeriesSettings& settings) {
+  SeriesWriter(t, groups, data, out, settings).write();
+}
+
+namespace {
 
 int32_t run(const char* infile, const char* outfile, int32_t oem, const char* series_file, int32_t generated) {
   if (!infile || !outfile) return export_code::kCannotOpen;
@@ -230,13 +227,16 @@ int32_t run(const char* infile, const char* outfile, int32_t oem, const char* se
   PendingOutput output(outfile);
   if (!output.open(OutStream::Mode::Binary)) return export_code::kCannotOpen;
   std::vector<TimeGroup> groups;
-  if (int32_t rc = time_groups(t, groups); rc != 0) {
+  if (int32_t rc = time_scale_groups(t, groups); rc != 0) {
     // The output stays, empty.
     return output.commit() ? rc : export_code::kWriteFailed;
   }
-  std::optional<std::vector<SeriesEntry>> series;
-  if (series_file && std::string_view(series_file).size() > 1) series = read_series_file(dir + series_file);
-  SeriesWriter(t, in, output.stream(), oem == 1, name, std::move(series), generated == 1, std::move(groups)).write();
+  SeriesSettings settings;
+  settings.oem = oem == 1;
+  settings.file_name = name;
+  if (series_file && std::string_view(series_file).size() > 1) settings.series = read_series_file(dir + series_file);
+  settings.generated_names = generated == 1;
+  write_time_series(t, groups, in, output.stream(), settings);
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

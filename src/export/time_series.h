@@ -5,6 +5,52 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/table.h"
+#include "platform/textio.h"
+
+namespace dv {
+
+// A run of TIMEVAL entries of one scale, with the period texts of its first
+// and last entry ("A1": the year and "01"; "Q1": the year, "0" and the
+// quarter; other scales: the time text).
+struct TimeGroup {
+  std::string scale;
+  int64_t entries = 0;
+  std::string first, last;
+};
+
+// The time-scale groups of the table's TIMEVAL: 0, 603 for a quarterly time
+// text shorter than five characters, 604 for a third group.
+int32_t time_scale_groups(const Table& t, std::vector<TimeGroup>& groups);
+
+// One section of a series file (series1, series2, ...).
+struct SeriesEntry {
+  std::string dvfile;
+  std::optional<std::string> selection;  // absent when the section has no TSDSelection
+  std::optional<std::string> name;       // absent when the section has no SeriesName
+};
+
+// The sections of the series file at `path`, up to the first without dvfile
+// (or with dvfile "MISSING").
+std::vector<SeriesEntry> read_series_file(const std::string& path);
+
+struct SeriesSettings {
+  bool oem = false;
+  std::string file_name;  // the input's file name, which a section's dvfile names
+  std::optional<std::vector<SeriesEntry>> series;  // present when names are looked up
+  bool generated_names = true;
+};
+
+// Writes the series of table `t` (checked, with its groups) with the cells
+// streamed from `data`, standing after "DATA=".
+void write_time_series(const Table& t, const std::vector<TimeGroup>& groups, InStream& data, OutStream& out,
+                       const SeriesSettings& settings);
+
+}  // namespace dv
 
 extern "C" {
 // Writes the table in `infile` as time series to `outfile`. `oem` 1 converts
