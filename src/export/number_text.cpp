@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/numbers.h"
@@ -55,22 +56,53 @@ size_t add_unit_away_from_zero(char* out, size_t n) {
   return n + 1;
 }
 
+// The fixed form of `value` with `d` decimals (0..6) when it can be had from
+// an integer: |value| * 10^d below 2^40 and not within a thousandth of a
+// half, so that the product's rounding error cannot change which integer
+// "%.*f" rounds to. Returns the length, or 0 when the slow path must decide.
+size_t fixed_from_integer(char* out, double value, int d) {
+  const double scaled = std::fabs(value) * kPow10[d];
+  if (!(scaled < 1099511627776.0)) return 0;  // 2^40; also refuses NaN
+  const uint64_t whole = static_cast<uint64_t>(scaled);  // the floor of a positive value
+  const double frac = scaled - static_cast<double>(whole);
+  if (std::fabs(frac - 0.5) < 1e-3) return 0;
+  const uint64_t n = whole + (frac > 0.5 ? 1 : 0);
+  size_t len = 0;
+  if (std::signbit(value)) out[len++] = '-';
+  if (d == 0) return static_cast<size_t>(std::to_chars(out + len, out + 32, n).ptr - out);
+  // At least one digit before the point: d + 1 digits, leading zeros added.
+  char digits[24];
+  const size_t k = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  const size_t want = static_cast<size_t>(d) + 1;
+  if (k < want) {
+    std::memset(out + len, '0', want - k);
+    std::memcpy(out + len + (want - k), digits, k);
+  } else {
+    std::memcpy(out + len, digits, k);
+  }
+  len += k < want ? want : k;
+  // The point before the last d digits.
+  std::memmove(out + len - d + 1, out + len - d, static_cast<size_t>(d));
+  out[len - d] = '.';
+  return len + 1;
+}
+
 }  // namespace
 
 size_t number_text(char* out, double value, int decimals, const NumberStyle& style) {
   size_t n;
-  if (decimals > kMostDecimals || decimals < 0) {
-    n = format_fixed(out, value, 0);
-  } else if (style.largest_decimals > 0 && style.largest_decimals != decimals && is_tie(value, decimals, out, n)) {
+  const bool shown = decimals >= 0 && decimals <= kMostDecimals;
+  const int printed = shown ? decimals : 0;
+  if (shown && style.largest_decimals > 0 && style.largest_decimals != decimals && is_tie(value, decimals, out, n)) {
     // Cut the shortest form after `decimals` digits (at the point for none).
     const size_t point = static_cast<size_t>(static_cast<const char*>(std::memchr(out, '.', n)) - out);
     n = decimals == 0 ? point : point + 1 + static_cast<size_t>(decimals);
     const int last = out[n - 1] - '0';
     if (style.round_away || last % 2 == 1) n = add_unit_away_from_zero(out, n);
-  } else {
-    n = format_fixed(out, value, decimals);
+  } else if ((n = fixed_from_integer(out, value, printed)) == 0) {
+    n = format_fixed(out, value, printed);
   }
-  if (decimals > 0 && decimals <= kMostDecimals && style.decimal_comma) {
+  if (printed > 0 && style.decimal_comma) {
     if (char* p = static_cast<char*>(std::memchr(out, '.', n))) *p = ',';
   }
   return n;

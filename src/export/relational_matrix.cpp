@@ -173,12 +173,13 @@ class TabWriter {
     }
   }
 
-  void append_cell(std::string& line, int64_t pos) const {
+  void append_cell(std::string& line, int64_t row, int64_t column) const {
+    const int64_t pos = row * columns_ + column;
     const double v = t_.cells[static_cast<size_t>(pos)];
     char buf[kNumberTextBufSize];
     std::string_view cell;
     if (v > -1e19 && v != SYMBOL_DASH) {
-      cell = std::string_view(buf, number_text(buf, v, decimals_.decimals_at(pos), style_));
+      cell = std::string_view(buf, number_text(buf, v, decimals_.decimals(row, column), style_));
     } else {
       cell = symbols_[static_cast<size_t>(symbol_index(v))];
     }
@@ -200,7 +201,7 @@ class TabWriter {
         if (level > 0) line += separator;
         append_stub_value(line, v, val, !opt_.repeat_labels && row % rows_per_value != 0);
       }
-      for (int64_t c = 0; c < columns_; ++c) append_cell(line, row * columns_ + c);
+      for (int64_t c = 0; c < columns_; ++c) append_cell(line, row, c);
       line += "\r\n";
       out_.write(line);
     }

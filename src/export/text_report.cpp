@@ -5,6 +5,7 @@
 #include "export/text_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -101,7 +102,7 @@ bool is_ordinary(double v) { return v > -9e18 && v != SYMBOL_DASH; }
 
 // Integer digits of |v| as the report counts them: 1, and one more each time
 // the value, divided by ten, is still at least 9.5.
-int64_t digit_count(double v) {
+int64_t digit_count_by_division(double v) {
   double m = std::fabs(v);
   int64_t n = 1;
   while (m >= 9.5 && n < kMostDigits) {
@@ -109,6 +110,31 @@ int64_t digit_count(double v) {
     m /= 10;
   }
   return n;
+}
+
+// The same without dividing: |v| against 9.5, 95, 950, ... Only a value
+// within a billionth of such a bound (where the rounding of the repeated
+// division could matter) is counted by dividing.
+int64_t digit_count(double v) {
+  static constexpr int kBounds = 16;
+  static const auto bounds = [] {
+    std::array<std::pair<double, double>, kBounds> b{};
+    double t = 9.5;
+    for (auto& [low, high] : b) {
+      low = t * (1 - 1e-9);
+      high = t * (1 + 1e-9);
+      t *= 10;
+    }
+    return b;
+  }();
+  const double m = std::fabs(v);
+  int64_t n = 1;
+  for (const auto& [low, high] : bounds) {
+    if (m < low) return n;
+    if (m < high) return digit_count_by_division(v);
+    ++n;
+  }
+  return digit_count_by_division(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -347,13 +373,18 @@ class PageWriter {
     const int64_t pos = row * L_.columns + column;
     const double v = t_.cells[static_cast<size_t>(pos)];
     const int64_t b = L_.largest_decimals;
-    std::string text;
+    char buf[kNumberTextBufSize];
+    std::string_view text;
     int64_t length;
     int64_t trailing = 0;
     if (is_ordinary(v)) {
-      char buf[kNumberTextBufSize];
       const size_t n = number_text(buf, v, r_.decimals.decimals(row, column), style_);
-      text = add_thousands(std::string_view(buf, n), style_.decimal_comma ? ',' : '.', separator_);
+      if (separator_ != '\0') {
+        grouped_ = add_thousands(std::string_view(buf, n), style_.decimal_comma ? ',' : '.', separator_);
+        text = grouped_;
+      } else {
+        text = std::string_view(buf, n);
+      }
       const int64_t digits = digit_count(v);
       length = digits + (r_.opt.thousand > 0 ? (digits - 1) / 3 : 0) + (v < 0 ? 1 : 0) + (b > 0 ? b + 1 : 0);
     } else {
@@ -367,17 +398,18 @@ class PageWriter {
     int64_t leading = std::max<int64_t>(L_.field_width - length, 0);
     // Two cells never run together: one blank at least after the text before.
     if (leading == 0 && !w_.line_ends_in_blank()) leading = 1;
-    w_.blanks(leading);
+    cell_.assign(static_cast<size_t>(leading), ' ');
     const std::string* marker = r_.marks.present() ? r_.marks.marker(pos) : nullptr;
     const int32_t place = r_.opt.marker_place;
     if (marker && place != 0 && place != 1) {
-      w_.text(*marker);
-      return;
+      cell_ += *marker;
+    } else {
+      if (marker && place == 1) cell_ += *marker;
+      cell_ += text;
+      cell_.append(static_cast<size_t>(trailing), ' ');
+      if (marker && place == 0) cell_ += *marker;
     }
-    if (marker && place == 1) w_.text(*marker);
-    w_.text(text);
-    w_.blanks(trailing);
-    if (marker && place == 0) w_.text(*marker);
+    w_.text(cell_);
   }
 
   Report& r_;
@@ -388,6 +420,7 @@ class PageWriter {
   std::vector<std::vector<std::vector<std::string>>> row_labels_;  // per level, per value: its lines
   NumberStyle style_;
   char separator_ = '\0';
+  std::string cell_, grouped_;  // the cell being written, its number with separators
 };
 
 // ---------------------------------------------------------------------------
