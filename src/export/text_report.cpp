@@ -45,6 +45,27 @@ std::vector<std::string> wrap_label(std::string_view text, int32_t limit) {
   }
 }
 
+std::string partition_part(const PartitionEntry& e, const std::string& text) {
+  if (e.start < 1 || static_cast<size_t>(e.start) > text.size()) return "T";
+  return text.substr(static_cast<size_t>(e.start - 1), e.length > 0 ? static_cast<size_t>(e.length) : std::string::npos);
+}
+
+int32_t partition_width(const Variable& v, int32_t cap) {
+  int32_t longest = 0;
+  for (const Value& val : v.values) longest = std::max(longest, static_cast<int32_t>(val.text.size()));
+  int32_t width = 0;
+  for (const PartitionEntry& e : v.partitions) {
+    const int32_t text = static_cast<int32_t>(e.text.size());
+    width = std::max(width, e.length > 0 ? text + 1 + e.length : text + longest - e.start + 2);
+  }
+  return std::min(width, cap);
+}
+
+bool same_part(const PartitionEntry& e, const std::string& a, const std::string& b) {
+  if (e.length == 0 && a.size() != b.size()) return false;
+  return partition_part(e, a) == partition_part(e, b);
+}
+
 namespace {
 
 // Upper case of one OEM (code page 850) character: a to z and the accented
@@ -151,6 +172,24 @@ void apply_double_column(Table& t, int32_t choice) {
   }
 }
 
+// The label lines of a partitioned variable: one per entry, not wrapped,
+// each cut to the variable's label width (at most `cap`).
+VariableLabels partition_labels(const Variable& v, int32_t cap) {
+  VariableLabels l;
+  l.width = partition_width(v, cap);
+  l.lines = static_cast<int32_t>(v.partitions.size());
+  for (const Value& val : v.values) {
+    std::vector<std::string> lines;
+    for (const PartitionEntry& e : v.partitions) {
+      std::string line = e.text + " " + partition_part(e, val.text);
+      if (line.size() > static_cast<size_t>(l.width)) line.resize(static_cast<size_t>(l.width));
+      lines.push_back(std::move(line));
+    }
+    l.values.push_back(std::move(lines));
+  }
+  return l;
+}
+
 VariableLabels variable_labels(const Variable& v, int32_t limit) {
   VariableLabels l;
   for (const Value& val : v.values) {
@@ -178,7 +217,12 @@ Layout compute_layout(const Table& t, const Options& opt, bool marks) {
   int32_t level = 0;
   for (size_t i = 0; i < t.variables.size(); ++i) {
     const bool heading = is_heading(t, i);
-    L.labels.push_back(variable_labels(t.variables[i], heading ? 30 : 40 - 2 * level));
+    const Variable& v = t.variables[i];
+    if (v.partitions.empty()) {
+      L.labels.push_back(variable_labels(v, heading ? 30 : 40 - 2 * level));
+    } else {
+      L.labels.push_back(partition_labels(v, heading ? 27 : std::max(1, 40 - 2 * level)));
+    }
     if (!heading) {
       L.stub_width = std::max<int64_t>(L.stub_width, L.labels.back().width + 2 * level);
       ++level;
@@ -238,6 +282,8 @@ class PageWriter {
     separator_ = thousand_separator(r.opt.thousand);
     // Row labels are wrapped to 38 less two per level (the widths were
     // measured at 40 less two per level).
+    last_value_.assign(stub_.size(), -1);
+    last_entry_.assign(stub_.size(), -1);
     for (size_t level = 0; level < stub_.size(); ++level) {
       row_labels_.emplace_back();
       for (const Value& val : t_.variables[stub_[level]].values)
@@ -314,7 +360,13 @@ class PageWriter {
             w_.blanks(L_.field_width);
             continue;
           }
-          const std::string& text = value_lines[static_cast<size_t>(line)];
+          // A partition line whose part is the same as the column before's is a blank.
+          const bool repeated = !v.partitions.empty() && c != page.first &&
+                                v.partitions[static_cast<size_t>(line)].length > 0 &&
+                                same_part(v.partitions[static_cast<size_t>(line)],
+                                          v.values[static_cast<size_t>((c / v.stride) % count)].text,
+                                          v.values[static_cast<size_t>(((c - 1) / v.stride) % count)].text);
+          const std::string& text = repeated ? kNoText : value_lines[static_cast<size_t>(line)];
           w_.raw(" ");
           if (line == 0) {
             w_.text_capitalized(text);
@@ -342,6 +394,11 @@ class PageWriter {
       if (row % rows_per_value != 0 && !first_on_page) continue;
       const int64_t indent = 2 * static_cast<int64_t>(level);
       const size_t value = static_cast<size_t>((row / rows_per_value) % static_cast<int64_t>(v.values.size()));
+      if (!v.partitions.empty()) {
+        lines += write_partition_label(level, value, first_on_page);
+        continue;
+      }
+      last_value_[level] = -1;
       const std::vector<std::string>& label = row_labels_[level][value];
       for (size_t k = 0; k < label.size(); ++k) {
         w_.crlf();
@@ -360,6 +417,45 @@ class PageWriter {
       }
     }
     return lines;
+  }
+
+  // The label of a partitioned stub value: the entries from the first whose
+  // part differs from the label last written at this level (all of them on
+  // a new page), one line each. On the last level an entry without length
+  // that follows a line of the same entry shows blanks for its text.
+  int64_t write_partition_label(size_t level, size_t value, bool first_on_page) {
+    const Variable& v = t_.variables[stub_[level]];
+    const auto& entries = v.partitions;
+    const std::string& text = v.values[value].text;
+    if (first_on_page) last_entry_[level] = -1;
+    size_t from = 0;
+    if (!first_on_page && last_value_[level] >= 0) {
+      const std::string& before = v.values[static_cast<size_t>(last_value_[level])].text;
+      while (from < entries.size() && same_part(entries[from], text, before)) ++from;
+      if (from == entries.size()) from = entries.size() - 1;  // a row always has its label line
+    }
+    const bool last_level = level + 1 == stub_.size();
+    const int64_t indent = 2 * static_cast<int64_t>(level);
+    const size_t width = static_cast<size_t>(L_.labels[stub_[level]].width);
+    std::string line;
+    for (size_t k = from; k < entries.size(); ++k) {
+      const bool repeated = last_level && entries[k].length == 0 && last_entry_[level] == static_cast<int64_t>(k);
+      line = (repeated ? std::string(entries[k].text.size(), ' ') : entries[k].text) + " " +
+             partition_part(entries[k], text);
+      if (line.size() > width) line.resize(width);
+      w_.crlf();
+      w_.raw(r_.margin);
+      w_.blanks(indent);
+      if (k == from) {
+        w_.text_capitalized(line);
+      } else {
+        w_.text(line);
+      }
+      last_entry_[level] = static_cast<int64_t>(k);
+    }
+    last_value_[level] = static_cast<int64_t>(value);
+    if (last_level) w_.blanks(L_.stub_width - indent - static_cast<int64_t>(line.size()));
+    return static_cast<int64_t>(entries.size() - from);
   }
 
   void write_cells(int64_t row, std::pair<int64_t, int64_t> page) {
@@ -418,6 +514,10 @@ class PageWriter {
   ReportWriter& w_;
   std::vector<size_t> stub_, heading_;
   std::vector<std::vector<std::vector<std::string>>> row_labels_;  // per level, per value: its lines
+  // Per level: the value whose label was written last (-1: none on this page
+  // or not partitioned) and the partition entry written last.
+  std::vector<int64_t> last_value_, last_entry_;
+  const std::string kNoText;
   NumberStyle style_;
   char separator_ = '\0';
   std::string cell_, grouped_;  // the cell being written, its number with separators

@@ -63,6 +63,17 @@ struct Layout {
 // word is cut at the limit.
 std::vector<std::string> wrap_label(std::string_view text, int32_t limit);
 
+// Partitioned variables: a value's label has one line per partition entry,
+// the entry's text, a blank and the part of the value text the entry
+// selects (from its start, counted from 1, for its length, or to the end
+// for length 0; "T" when the start lies beyond the text).
+std::string partition_part(const PartitionEntry& e, const std::string& text);
+// The label width of a partitioned variable: its widest entry line, at most `cap`.
+int32_t partition_width(const Variable& v, int32_t cap);
+// Two values select the same part through the entry (for an entry without
+// length: texts of the same length that agree from the start on).
+bool same_part(const PartitionEntry& e, const std::string& a, const std::string& b);
+
 // The output with the state of its current line: whether its last
 // character is a blank, so that two cells never run together.
 class ReportWriter {
