@@ -58,7 +58,8 @@ int32_t partition_width(const Variable& v, int32_t cap) {
     const int32_t text = static_cast<int32_t>(e.text.size());
     width = std::max(width, e.length > 0 ? text + 1 + e.length : text + longest - e.start + 2);
   }
-  return std::min(width, cap);
+  // A start beyond every value text could make the figure negative.
+  return std::clamp(width, 1, std::max(cap, 1));
 }
 
 bool same_part(const PartitionEntry& e, const std::string& a, const std::string& b) {
@@ -280,10 +281,10 @@ class PageWriter {
     }
     style_ = {L_.largest_decimals, r.opt.decimal_comma, r.opt.rounding};
     separator_ = thousand_separator(r.opt.thousand);
-    // Row labels are wrapped to 38 less two per level (the widths were
-    // measured at 40 less two per level).
     last_value_.assign(stub_.size(), -1);
     last_entry_.assign(stub_.size(), -1);
+    // Row labels are wrapped to 38 less two per level (the widths were
+    // measured at 40 less two per level).
     for (size_t level = 0; level < stub_.size(); ++level) {
       row_labels_.emplace_back();
       for (const Value& val : t_.variables[stub_[level]].values)
@@ -366,7 +367,7 @@ class PageWriter {
                                 same_part(v.partitions[static_cast<size_t>(line)],
                                           v.values[static_cast<size_t>((c / v.stride) % count)].text,
                                           v.values[static_cast<size_t>(((c - 1) / v.stride) % count)].text);
-          const std::string& text = repeated ? kNoText : value_lines[static_cast<size_t>(line)];
+          const std::string& text = repeated ? no_text_ : value_lines[static_cast<size_t>(line)];
           w_.raw(" ");
           if (line == 0) {
             w_.text_capitalized(text);
@@ -517,7 +518,7 @@ class PageWriter {
   // Per level: the value whose label was written last (-1: none on this page
   // or not partitioned) and the partition entry written last.
   std::vector<int64_t> last_value_, last_entry_;
-  const std::string kNoText;
+  const std::string no_text_;
   NumberStyle style_;
   char separator_ = '\0';
   std::string cell_, grouped_;  // the cell being written, its number with separators

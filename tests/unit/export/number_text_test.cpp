@@ -3,6 +3,8 @@
 // six; the decimal comma; thousand separators.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "export/number_text.h"
@@ -81,6 +83,38 @@ TEST(ThousandSeparators, SeparatorOfEachChoice) {
   EXPECT_EQ(dv::thousand_separator(3), ',');
   EXPECT_EQ(dv::thousand_separator(0), '\0');
   EXPECT_EQ(dv::thousand_separator(4), '\0');
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kScales[] = {1.0, 10.0, 1000.0, 8.0, 3.0};
+
+// Without a tie to decide, the text is that of "%.*f", for integers,
+// decimals, halves and values near them, negatives and "-0".
+TEST(NumberText, SameAsPrintfWithoutATie) {
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 12345.0, -987654321.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375,
+                           1.005, 2.675, -0.001, 0.0049, 0.0051, 123.4567891, 1e11 + 0.5, 1099511627775.7,
+                           1099511627776.3, 4503599627370497.0, 1e21, -3.999999, 9.9999995, 0.1 + 0.2};
+  for (double v : values) {
+    for (int d = 0; d <= 6; ++d) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", d, v);
+      EXPECT_EQ(dv::number_text(v, d, dv::NumberStyle{d, false, false}), expected) << v << " with " << d;
+    }
+  }
+  uint64_t x = 88172645463325252ull;  // xorshift: many values of every magnitude
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const double v = static_cast<double>(static_cast<int64_t>(x % 2000000001) - 1000000000) / kScales[i % 5];
+    const int d = i % 7;
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.*f", d, v);
+    ASSERT_EQ(dv::number_text(v, d, dv::NumberStyle{d, false, false}), expected) << v << " with " << d;
+  }
 }
 
 }  // namespace
