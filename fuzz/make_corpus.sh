@@ -3,6 +3,7 @@
 #   fuzz/make_corpus.sh OUT_DIR
 # makes OUT_DIR/<target>/ (target as in fuzz_<target>):
 #   reader     every DV file of the cases, inputs and expected outputs, and of tests/data
+#   exporters  the same DV files
 #   xml_query  every query.xml
 #   ini_query  every query.ini
 #   profile    every query.ini
@@ -14,7 +15,7 @@ out=${1:?usage: make_corpus.sh OUT_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cases=$root/tests/cases
 
-mkdir -p "$out"/{reader,xml_query,ini_query,profile,selection}
+mkdir -p "$out"/{reader,exporters,xml_query,ini_query,profile,selection}
 
 # The selection strings of an INI query: the Value keys of [Var1] ... in
 # order, joined with ","; ELIM entries add nothing; variables joined with ";".
@@ -30,7 +31,7 @@ selection_line() {
     END { for (i = 1; i <= last; i++) printf "%s%s", (i > 1 ? ";" : ""), s[i] }' "$1"
 }
 
-for dv in "$root"/tests/data/*.dv; do
+for dv in "$root"/tests/data/*.dv "$root"/tests/data/export/*.dv; do
   cp -L "$dv" "$out/reader/data_$(basename "$dv")"
 done
 
@@ -55,6 +56,8 @@ for dir in "$cases"/*/*/; do
     { printf '%s\n' "$line"; cat "$dir/$infile"; } >"$out/selection/${name}_table"
   fi
 done
+
+cp "$out"/reader/. "$out"/exporters/ -r
 
 for target in "$out"/*/; do
   echo "$(basename "$target"): $(find "$target" -type f | wc -l) seeds"

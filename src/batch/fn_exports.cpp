@@ -78,7 +78,7 @@ CallArgs text_xml_args(const XmlRun& run) {
       .integer("rowlength", run.opt_num("rowlength", 100))
       .integer("pagelength", run.opt_num("pagelength", 100))
       .integer("marglength", run.opt_num("marglength"))
-      .integer("unused", 0)
+      .integer("oem", 0)
       .text("decimalpoint", run.opt("decimalpoint", "."))
       .text("symbols", symbols(run))
       .integer("doublecolumn", run.opt_num("doublecolumn"))
@@ -116,7 +116,7 @@ CallArgs graph_xml_args(const XmlRun& run) {
       .integer("iteration", run.opt_num("iteration"))
       .text("symbols", symbols(run))
       .integer("rounding", run.header().rounding)
-      .integer("unused", 0);
+      .integer("marker_position", kQueryMarkerPosition);
 }
 
 CallArgs lotus_xml_args(const XmlRun& run) { return files(run).no_table("table").text("symbols", symbols(run)); }
@@ -132,11 +132,11 @@ CallArgs prn_xml_args(const XmlRun& run) {
   const std::string d = run.opt("delimiter");
   return files(run)
       .text("delim", d == "tab" ? "\t" : d.empty() ? " " : d)
-      .integer("unused", 0)
+      .integer("oem", 0)
       .no_table("table")
       .text("symbols", symbols(run))
       .integer("rounding", run.header().rounding)
-      .integer("unused2", 0);
+      .integer("marker_position", kQueryMarkerPosition);
 }
 
 }  // namespace dv

@@ -76,4 +76,18 @@ CallArgs html_xml_args(const XmlRun& run);
 void prn_xml_option(XmlRun& run);
 CallArgs prn_xml_args(const XmlRun& run);
 
+// The text exports (fn_text_exports.cpp): INI arguments and calls. Neither
+// query form gives the data-note marker position of utgraph, RelTable,
+// asmkonv and astkonv: both pass kQueryMarkerPosition, a marker after its
+// cell, as "text" does in the XML form.
+inline constexpr int32_t kQueryMarkerPosition = 0;
+IniGather text_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_textconv(const CallArgs& a);
+IniGather graph_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_utgraph(const CallArgs& a);
+int32_t call_reltable(const CallArgs& a);
+IniGather prn_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_asmkonv(const CallArgs& a);
+int32_t call_astkonv(const CallArgs& a);
+
 }  // namespace dv

@@ -56,6 +56,18 @@ FunctionEntry plain_options(const char* callee, Callee call, std::vector<const c
   return e;
 }
 
+// An exported function whose INI and XML forms gather plain options (the
+// same names in both forms).
+FunctionEntry exporter(const char* callee, Callee call, std::vector<const char*> names, IniGatherer ini,
+                       XmlOptionReader option, XmlArgsBuilder args) {
+  FunctionEntry e = xml_only(callee, names, option, args);
+  e.exported = true;
+  e.call = std::move(call);
+  e.ini_names = std::move(names);
+  e.ini_args = ini;
+  return e;
+}
+
 std::vector<FunctionEntry> make_registry() {
   std::vector<FunctionEntry> r;
 
@@ -72,18 +84,19 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
   r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
   r.push_back(xml_only("AspConv", {"asp"}, asp_xml_option, asp_xml_args));
-  r.push_back(xml_only("TextConv", {"text"}, text_xml_option, text_xml_args));
+  r.push_back(exporter("TextConv", call_textconv, {"text"}, text_ini_args, text_xml_option, text_xml_args));
   r.push_back(xml_only("dbakonv", {"dbase1"}, nullptr, dbase1_xml_args));
   r.push_back(xml_only("dbakonv2", {"dbase2"}, nullptr, dbase23_xml_args));
   r.push_back(xml_only("dbakonv3", {"dbase3"}, nullptr, dbase23_xml_args));
   r.push_back(xml_only("dbaseConv", {"dbase4"}, dbase4_xml_option, dbase4_xml_args));
-  r.push_back(xml_only("utgraph", {"graph", "matrix"}, graph_xml_option, graph_xml_args));
+  r.push_back(exporter("utgraph", call_utgraph, {"graph", "matrix"}, graph_ini_args, graph_xml_option,
+                       graph_xml_args));
   r.push_back(xml_only("lotkonv", {"lotus"}, nullptr, lotus_xml_args));
   r.push_back(xml_only("htmkonv", {"html1"}, nullptr, html_xml_args));
   r.push_back(xml_only("htmkonv2", {"html2"}, nullptr, html_xml_args));
-  r.push_back(xml_only("asmkonv", {"prnmatrix"}, prn_xml_option, prn_xml_args));
-  r.push_back(xml_only("astkonv", {"prntable"}, prn_xml_option, prn_xml_args));
-  r.push_back(xml_only("RelTable", {"reltable"}, graph_xml_option, graph_xml_args));
+  r.push_back(exporter("asmkonv", call_asmkonv, {"prnmatrix"}, prn_ini_args, prn_xml_option, prn_xml_args));
+  r.push_back(exporter("astkonv", call_astkonv, {"prntable"}, prn_ini_args, prn_xml_option, prn_xml_args));
+  r.push_back(exporter("RelTable", call_reltable, {"reltable"}, graph_ini_args, graph_xml_option, graph_xml_args));
   r.push_back(xml_only("savedvweb", {"dvfile"}, dvfile_xml_option, dvfile_xml_args));
   r.push_back(plain_options("pivot", call_pivot, {"pivotauto"}, pivotauto_ini_args, pivot_xml_option,
                             pivotauto_xml_args));

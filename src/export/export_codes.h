@@ -1,0 +1,32 @@
+// Result codes of the exporters. Each exporter returns kOk (0) on success,
+// its own codes below, or the DV reader's code unchanged when reading fails.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/result_codes.h"  // kOk, kOutputWriteError
+
+namespace dv::export_code {
+
+// Text report (TextConv).
+inline constexpr int32_t kTextCannotOpen = 2;   // the input cannot be opened or the output cannot be created
+inline constexpr int32_t kTextPageTooShort = 7; // a page cannot hold its header, title, headings and one row
+
+// Every other exporter: the input cannot be opened, the output cannot be
+// created, or (utgraph) the output name gives no known format.
+inline constexpr int32_t kCannotOpen = 400;
+
+// Time series (arekonv): the table does not suit a time series.
+inline constexpr int32_t kNoTimeval = 600;          // the table has no TIMEVAL
+inline constexpr int32_t kSeveralHeadings = 601;    // more than one heading variable
+inline constexpr int32_t kHeadingNotTime = 602;     // no heading variable, or it is not the time variable
+inline constexpr int32_t kShortQuarter = 603;       // a "Q1" time text shorter than five characters
+inline constexpr int32_t kTooManyTimeScales = 604;  // TIMEVAL holds more than two time-scale groups
+
+// Memory ran out while exporting (the readers' out-of-memory code).
+inline constexpr int32_t kOutOfMemory = 200;
+
+// The output could not be written completely.
+inline constexpr int32_t kWriteFailed = kOutputWriteError;
+
+}  // namespace dv::export_code
