@@ -66,25 +66,40 @@ size_t fixed_from_integer(char* out, double value, int d) {
   const uint64_t whole = static_cast<uint64_t>(scaled);  // the floor of a positive value
   const double frac = scaled - static_cast<double>(whole);
   if (std::fabs(frac - 0.5) < 1e-3) return 0;
-  const uint64_t n = whole + (frac > 0.5 ? 1 : 0);
-  size_t len = 0;
-  if (std::signbit(value)) out[len++] = '-';
-  if (d == 0) return static_cast<size_t>(std::to_chars(out + len, out + 32, n).ptr - out);
-  // At least one digit before the point: d + 1 digits, leading zeros added.
-  char digits[24];
-  const size_t k = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-  const size_t want = static_cast<size_t>(d) + 1;
-  if (k < want) {
-    std::memset(out + len, '0', want - k);
-    std::memcpy(out + len + (want - k), digits, k);
-  } else {
-    std::memcpy(out + len, digits, k);
+  uint64_t n = whole + (frac > 0.5 ? 1 : 0);
+  // The length first: sign, integer digits (at least one), point, decimals.
+  static constexpr uint64_t kPowers[] = {10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                         100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+                                         1000000000000ull, 10000000000000ull};
+  size_t digits = 1;
+  while (digits < 13 && n >= kPowers[digits - 1]) ++digits;
+  if (digits < static_cast<size_t>(d) + 1) digits = static_cast<size_t>(d) + 1;
+  const size_t len = (std::signbit(value) ? 1 : 0) + digits + (d > 0 ? 1 : 0);
+  // Then the digits from the last one backwards, two at a time where they can be.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* p = out + len;
+  for (int i = 0; i < d; ++i) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
   }
-  len += k < want ? want : k;
-  // The point before the last d digits.
-  std::memmove(out + len - d + 1, out + len - d, static_cast<size_t>(d));
-  out[len - d] = '.';
-  return len + 1;
+  if (d > 0) *--p = '.';
+  while (n >= 100) {
+    const size_t pair = static_cast<size_t>(n % 100) * 2;
+    n /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (n >= 10) {
+    *--p = kPairs[n * 2 + 1];
+    *--p = kPairs[n * 2];
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  if (std::signbit(value)) *--p = '-';
+  return len;
 }
 
 }  // namespace

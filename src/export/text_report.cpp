@@ -85,21 +85,17 @@ char oem_upper(char c) {
 
 }  // namespace
 
-void ReportWriter::raw(std::string_view s) {
-  if (s.empty()) return;
-  out_.write(s);
-  last_ = s.back();
-}
-
-void ReportWriter::text(std::string_view s) {
-  if (!oem_) return raw(s);
-  raw(ansi_to_oem(std::string(s)));
-}
+void ReportWriter::text_in_oem(std::string_view s) { raw(ansi_to_oem(std::string(s))); }
 
 void ReportWriter::text_capitalized(std::string_view s) {
   if (s.empty()) return;
-  std::string t = oem_ ? ansi_to_oem(std::string(s)) : std::string(s);
-  t[0] = oem_ ? oem_upper(t[0]) : ansi_upper(t[0]);
+  if (!oem_) {
+    const char first = ansi_upper(s[0]);
+    raw(std::string_view(&first, 1));
+    return raw(s.substr(1));
+  }
+  std::string t = ansi_to_oem(std::string(s));
+  t[0] = oem_upper(t[0]);
   raw(t);
 }
 
@@ -134,27 +130,29 @@ int64_t digit_count_by_division(double v) {
   return n;
 }
 
-// The same without dividing: |v| against 9.5, 95, 950, ... Only a value
-// within a billionth of such a bound (where the rounding of the repeated
-// division could matter) is counted by dividing.
-int64_t digit_count(double v) {
-  static constexpr int kBounds = 16;
-  static const auto bounds = [] {
-    std::array<std::pair<double, double>, kBounds> b{};
+// Bounds of the digit count: 9.5, 95, 950, ... each a billionth lower and
+// higher.
+struct DigitBounds {
+  static constexpr int kCount = 16;
+  double low[kCount], high[kCount];
+  DigitBounds() {
     double t = 9.5;
-    for (auto& [low, high] : b) {
-      low = t * (1 - 1e-9);
-      high = t * (1 + 1e-9);
-      t *= 10;
+    for (int k = 0; k < kCount; ++k, t *= 10) {
+      low[k] = t * (1 - 1e-9);
+      high[k] = t * (1 + 1e-9);
     }
-    return b;
-  }();
+  }
+};
+const DigitBounds kDigitBounds;
+
+// The same without dividing: |v| against the bounds. Only a value within a
+// billionth of a bound (where the rounding of the repeated division could
+// matter) is counted by dividing.
+inline int64_t digit_count(double v) {
   const double m = std::fabs(v);
-  int64_t n = 1;
-  for (const auto& [low, high] : bounds) {
-    if (m < low) return n;
-    if (m < high) return digit_count_by_division(v);
-    ++n;
+  for (int k = 0; k < DigitBounds::kCount; ++k) {
+    if (m < kDigitBounds.low[k]) return 1 + k;
+    if (m < kDigitBounds.high[k]) break;
   }
   return digit_count_by_division(v);
 }
@@ -495,8 +493,12 @@ class PageWriter {
     int64_t leading = std::max<int64_t>(L_.field_width - length, 0);
     // Two cells never run together: one blank at least after the text before.
     if (leading == 0 && !w_.line_ends_in_blank()) leading = 1;
-    cell_.assign(static_cast<size_t>(leading), ' ');
     const std::string* marker = r_.marks.present() ? r_.marks.marker(pos) : nullptr;
+    if (!marker && trailing == 0 && is_ordinary(v)) {
+      w_.field(static_cast<size_t>(leading), text);  // the common case: blanks and a number
+      return;
+    }
+    cell_.assign(static_cast<size_t>(leading), ' ');
     const int32_t place = r_.opt.marker_place;
     if (marker && place != 0 && place != 1) {
       cell_ += *marker;
@@ -553,9 +555,11 @@ int32_t run(const char* infile, const char* outfile, Options opt) {
   PageWriter pages(report);
   if (!pages.write_pages()) {
     // The pages written so far stay.
+    w.flush();
     return output.commit() ? export_code::kTextPageTooShort : export_code::kWriteFailed;
   }
   if (opt.complete_info >= 1) write_notes_section(report);
+  w.flush();
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

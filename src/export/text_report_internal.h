@@ -75,16 +75,37 @@ int32_t partition_width(const Variable& v, int32_t cap);
 bool same_part(const PartitionEntry& e, const std::string& a, const std::string& b);
 
 // The output with the state of its current line: whether its last
-// character is a blank, so that two cells never run together.
+// character is a blank, so that two cells never run together. Small pieces
+// are gathered and handed to the stream in large blocks; flush() hands over
+// the rest.
 class ReportWriter {
  public:
-  ReportWriter(OutStream& out, bool oem) : out_(out), oem_(oem) {}
+  ReportWriter(OutStream& out, bool oem) : out_(out), oem_(oem) { buf_.reserve(kBlock); }
   // Writes a text of the table (converted to the OEM code page with the flag).
-  void text(std::string_view s);
+  void text(std::string_view s) {
+    if (oem_) return text_in_oem(s);
+    raw(s);
+  }
+  // Writes `leading` blanks and a number (the same in every code page).
+  void field(size_t leading, std::string_view number) {
+    if (buf_.size() + leading + number.size() > kBlock) flush();
+    buf_.append(leading, ' ');
+    buf_.append(number);
+    last_ = buf_.back();
+  }
   // The same with its first letter in upper case.
   void text_capitalized(std::string_view s);
   // Writes characters that are the same in every code page (numbers, blanks).
-  void raw(std::string_view s);
+  void raw(std::string_view s) {
+    if (s.empty()) return;
+    if (buf_.size() + s.size() > kBlock) flush();
+    buf_.append(s);
+    last_ = s.back();
+  }
+  void flush() {
+    out_.write(buf_);
+    buf_.clear();
+  }
   void blanks(int64_t n);
   void crlf() { raw("\r\n"); }
   void tab() { raw("\t"); }
@@ -92,9 +113,13 @@ class ReportWriter {
   bool line_ends_in_blank() const { return last_ == ' ' || last_ == '\n' || last_ == '\f' || last_ == 0; }
 
  private:
+  void text_in_oem(std::string_view s);
+
+  static constexpr size_t kBlock = size_t{1} << 16;
   OutStream& out_;
   bool oem_;
   char last_ = 0;
+  std::string buf_;
 };
 
 // Everything the writing steps share.
