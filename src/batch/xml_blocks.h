@@ -1,6 +1,6 @@
-// Variable blocks of XML query steps: a variable start tag, an optional value
-// specification and aggregation name, and a value list, read into a
-// selection string of comma-separated value positions.
+// Variable blocks of XML query steps: a variable start tag, optionally how
+// values are matched (by code or by text) and an aggregation name, then a
+// value list, read into a selection string of comma-separated value positions.
 #pragma once
 
 #include <cstdint>
