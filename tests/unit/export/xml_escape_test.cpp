@@ -1,7 +1,7 @@
 // Escaping of texts for XML, HTML and script strings.
 #include <gtest/gtest.h>
 
-#include "export/escape.h"
+#include "export/xml_escape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "export/escape.h"
+#include "export/xml_escape.h"
 
 namespace dv {
 
