@@ -97,6 +97,17 @@ class CellArray {
   size_t capacity_ = 0;
 };
 
+// Cells handed out piece by piece in data order instead of held in a block.
+// A table whose cells are a rearrangement of another table's block is written
+// from that block through a source, without a second block of the same size.
+class CellSource {
+ public:
+  virtual ~CellSource() = default;
+  // Writes the next cells in data order to `out`, at most `max` of them, and
+  // returns how many; 0 once every cell has been given.
+  virtual size_t next(double* out, size_t max) = 0;
+};
+
 // Variable::elimination_value when no elimination value is set.
 inline constexpr int32_t kNoValue = -1;
 
@@ -214,6 +225,9 @@ struct Table {
   // One cell per combination of values, in DV data order; empty until the
   // cells are read or built.
   CellArray cells;
+  // When set, the cells come from this source (once, in data order) and
+  // `cells` is empty: the writer asks for them while it writes.
+  std::shared_ptr<CellSource> cell_source;
   TextList notex;
   TextList note;
   TextList description;

@@ -5,6 +5,7 @@
 // The memory loop formats every cell into a stack buffer and hands the output
 // stream blocks of text; it allocates nothing and calls printf only for a
 // cell that is no finite number.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -137,16 +138,16 @@ class BlockWriter {
 };
 
 // Memory mode: every cell formatted, a blank after each cell but the last,
-// ";" after the last, a line end after every `per_line` cells. Cells beyond
-// the cell array (a table whose cells were never filled) are 0.
+// ";" after the last, a line end after every `per_line` cells. The cells come
+// from the table's block, or piece by piece from its cell source; cells beyond
+// either (a table whose cells were never filled) are 0.
 void write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t decimals, int64_t per_line,
                         bool secrecy) {
   BlockWriter w(out);
-  const int64_t avail = static_cast<int64_t>(t.cells.size());
   int64_t on_line = 0;
-  for (int64_t i = 0; count > 0; ++i) {
+  const auto write = [&](double x) {
     char* p = w.reserve();
-    size_t n = format_data_cell(p, i < avail ? t.cells[static_cast<size_t>(i)] : 0.0, decimals, secrecy);
+    size_t n = format_data_cell(p, x, decimals, secrecy);
     --count;
     p[n++] = count == 0 ? ';' : ' ';
     if (per_line > 0 && ++on_line == per_line) {
@@ -154,7 +155,35 @@ void write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t 
       on_line = 0;
     }
     w.advance(n);
+  };
+  if (t.cell_source) {
+    constexpr size_t kPiece = 4096;
+    std::vector<double> piece(kPiece);
+    while (count > 0) {
+      const size_t n = t.cell_source->next(piece.data(), static_cast<size_t>(std::min<int64_t>(count, kPiece)));
+      if (n == 0) break;
+      for (size_t i = 0; i < n; ++i) write(piece[i]);
+    }
+  } else {
+    const int64_t avail = std::min<int64_t>(count, static_cast<int64_t>(t.cells.size()));
+    const double* cells = t.cells.data();
+    for (int64_t i = 0; i < avail; ++i) write(cells[i]);
   }
+  while (count > 0) write(0.0);
+}
+
+// Moves the cells of a table's cell source into its block.
+void take_source_cells(Table& t) {
+  if (!t.cell_source) return;
+  const int64_t n = compute_cell_count(t);
+  t.cells.assign(static_cast<size_t>(std::max<int64_t>(n, 0)), 0.0);
+  size_t done = 0;
+  while (done < t.cells.size()) {
+    const size_t got = t.cell_source->next(t.cells.data() + done, t.cells.size() - done);
+    if (got == 0) break;
+    done += got;
+  }
+  t.cell_source.reset();
 }
 
 bool is_separator(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\n' || c == '\r'; }
@@ -256,6 +285,7 @@ int32_t write_keys_form(InStream* in, OutStream& out, Table& t, int32_t header, 
     return kOk;
   }
   const int64_t total = compute_cell_count(t);
+  take_source_cells(t);
   if (t.cells.empty() && in != nullptr) {
     const int32_t rc = read_input_cells(*in, t, input_keys);
     if (rc != kOk) return rc;

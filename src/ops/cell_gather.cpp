@@ -126,4 +126,92 @@ void gather_cells(const double* in, const std::vector<GatherAxis>& axes, double*
   }
 }
 
+namespace {
+
+constexpr int64_t kSlabCells = int64_t{1} << 16;
+
+class GatherSource final : public CellSource {
+ public:
+  GatherSource(CellArray in, std::vector<GatherAxis> axes) : in_(std::move(in)), axes_(std::move(axes)) {
+    const size_t n = axes_.size();
+    for (const auto& a : axes_) finished_ = finished_ || a.in_pos.empty();
+    if (finished_ || n == 0) return;
+    // The split axis: the axes after it fit in one slab whole, and it is
+    // taken `chunk_` values at a time; the axes before it are fixed per slab.
+    int64_t inner = 1;
+    split_ = n - 1;
+    while (split_ > 0 && inner * static_cast<int64_t>(axes_[split_].in_pos.size()) <= kSlabCells) {
+      inner *= static_cast<int64_t>(axes_[split_].in_pos.size());
+      --split_;
+    }
+    const int64_t split_size = static_cast<int64_t>(axes_[split_].in_pos.size());
+    chunk_ = std::clamp<int64_t>(kSlabCells / inner, 1, split_size);
+    inner_ = inner;
+    idx_.assign(split_, 0);
+    slab_axes_.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+      if (k < split_) slab_axes_.push_back({axes_[k].in_stride, {axes_[k].in_pos[0]}});
+      else if (k == split_) slab_axes_.push_back({axes_[k].in_stride, {}});
+      else slab_axes_.push_back(axes_[k]);
+    }
+  }
+
+  size_t next(double* out, size_t max) override {
+    if (pos_ == slab_.size() && !fill()) return 0;
+    const size_t n = std::min(max, slab_.size() - pos_);
+    std::memcpy(out, slab_.data() + pos_, n * sizeof(double));
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  // Gathers the next slab; false when every cell has been given.
+  bool fill() {
+    if (finished_) return false;
+    pos_ = 0;
+    if (axes_.empty()) {
+      slab_.assign(1, in_.empty() ? 0.0 : in_[0]);
+      finished_ = true;
+      return true;
+    }
+    const auto& positions = axes_[split_].in_pos;
+    const int64_t end = std::min<int64_t>(first_ + chunk_, static_cast<int64_t>(positions.size()));
+    slab_axes_[split_].in_pos.assign(positions.begin() + first_, positions.begin() + end);
+    for (size_t k = 0; k < split_; ++k) slab_axes_[k].in_pos[0] = axes_[k].in_pos[idx_[k]];
+    slab_.resize(static_cast<size_t>((end - first_) * inner_));
+    gather_cells(in_.data(), slab_axes_, slab_.data());
+    // The next chunk of the split axis, then the next combination of the
+    // fixed axes, the last fastest.
+    first_ = end;
+    if (first_ == static_cast<int64_t>(positions.size())) {
+      first_ = 0;
+      size_t k = split_;
+      while (k > 0) {
+        --k;
+        if (++idx_[k] < axes_[k].in_pos.size()) break;
+        idx_[k] = 0;
+        if (k == 0) finished_ = true;
+      }
+      if (split_ == 0) finished_ = true;
+    }
+    return true;
+  }
+
+  CellArray in_;
+  std::vector<GatherAxis> axes_;
+  std::vector<GatherAxis> slab_axes_;
+  std::vector<size_t> idx_;
+  size_t split_ = 0;
+  int64_t chunk_ = 1, inner_ = 1, first_ = 0;
+  bool finished_ = false;
+  std::vector<double> slab_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<CellSource> gathered_cells(CellArray in, std::vector<GatherAxis> axes) {
+  return std::make_shared<GatherSource>(std::move(in), std::move(axes));
+}
+
 }  // namespace dv

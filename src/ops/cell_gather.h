@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "model/table.h"
 
 namespace dv {
 
@@ -24,5 +27,10 @@ struct GatherAxis {
 // input's fastest variable away from the end does not read the input one
 // cache line per cell.
 void gather_cells(const double* in, const std::vector<GatherAxis>& axes, double* out);
+
+// The same rearrangement given out on demand: the source takes the input
+// block over and gathers the output slab by slab (a run of at most 64 Ki
+// output cells), so that besides the input only one slab is held.
+std::shared_ptr<CellSource> gathered_cells(CellArray in, std::vector<GatherAxis> axes);
 
 }  // namespace dv

@@ -65,6 +65,10 @@ struct OperationRequest {
   char mode = 'u';
   float constant = 0;
   int32_t constant_decimals = 0;
+  // Variable and value order: the new Table takes t's cells over and gives
+  // them out in the new order while it is written (Table::cell_source), so
+  // no second cell block is made. For a caller that only writes the result.
+  bool cells_on_demand = false;
 };
 
 // Runs the operation named by `r.code` on `t` and returns the new Table, or

@@ -112,7 +112,8 @@ int32_t run_valueorder(const char* infile, const char* outfile, const char* orde
   std::vector<int32_t> positions;
   if (!parse_positions(order_list, v.values.size(), positions) || !names_each_once(positions, v.values.size()))
     return kBadOrderList;
-  const OperationRequest request = value_order_request(v, positions);
+  OperationRequest request = value_order_request(v, positions);
+  request.cells_on_demand = true;
 
   if (int32_t rc = load_table_cells(t, in); rc != 0) return rc;
   in.close();
@@ -155,6 +156,7 @@ int32_t set_new_order(Table& t, const std::vector<std::string>& stub_list,
   if (!same) {
     OperationRequest r;
     r.code = kOpVariableOrder;
+    r.cells_on_demand = true;  // the callers write the result and nothing else
     for (int32_t i : order) {
       SelectionItem item;
       item.name = t.variables[static_cast<size_t>(i)].name;

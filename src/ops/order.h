@@ -26,7 +26,9 @@ namespace dv {
 // variable's name; one equal to `unit_name` (without regard to case) stands
 // for the variable without a name when the table has one. The order
 // operation (code 31) runs only when the order differs from t's. Returns 0,
-// 97 when the lists do not name every variable exactly once, or 200.
+// 97 when the lists do not name every variable exactly once, or 200. The
+// reordered cells are given out while t is written (Table::cell_source): t is
+// for writing only afterwards.
 int32_t set_new_order(Table& t, const std::vector<std::string>& stub_list,
                       const std::vector<std::string>& heading_list, const std::string& unit_name);
 

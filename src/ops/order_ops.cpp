@@ -57,6 +57,18 @@ std::vector<int64_t> all_positions(size_t n) {
   return p;
 }
 
+// Moves t's cells into `out` in the order of the axes: gathered into a new
+// block, or taken over by a source that gathers them while they are written.
+bool rearrange_cells(Table& t, std::vector<GatherAxis> axes, bool on_demand, Table& out) {
+  if (on_demand) {
+    out.cell_source = gathered_cells(std::move(t.cells), std::move(axes));
+    return true;
+  }
+  if (!new_cell_block(out, static_cast<int64_t>(t.cells.size()))) return false;
+  gather_cells(t.cells.data(), axes, out.cells.data());
+  return true;
+}
+
 Variable copy_for_order(const Variable& v) {
   Variable o = copy_variable(v);
   o.elimination_yes = 0;
@@ -76,8 +88,7 @@ std::unique_ptr<Table> order_variables(Table& t, const OperationRequest& r, InSt
     axes.push_back({v.stride, all_positions(v.values.size())});
     out->variables.push_back(copy_for_order(v));
   }
-  if (!new_cell_block(*out, static_cast<int64_t>(t.cells.size()))) return nullptr;
-  gather_cells(t.cells.data(), axes, out->cells.data());
+  if (!rearrange_cells(t, std::move(axes), r.cells_on_demand, *out)) return nullptr;
 
   out->first_heading = kNoHeading;
   for (size_t k = 0; k < order.size(); ++k)
@@ -112,8 +123,7 @@ std::unique_ptr<Table> order_values(Table& t, const OperationRequest& r, InStrea
     out->variables.push_back(std::move(o));
     source_of.push_back(static_cast<int32_t>(i));
   }
-  if (!new_cell_block(*out, static_cast<int64_t>(t.cells.size()))) return nullptr;
-  gather_cells(t.cells.data(), axes, out->cells.data());
+  if (!rearrange_cells(t, std::move(axes), r.cells_on_demand, *out)) return nullptr;
 
   out->first_heading = t.first_heading;
   finish_derived_table(t, source_of, *out);

@@ -16,7 +16,8 @@ namespace dv {
 // variables of equal names are taken in table order. Null unless every
 // variable is named exactly once. The copies lose ELIMINATION=YES; the first
 // heading variable of the result is T's first heading variable (the caller
-// sets the split). Cells come from t.cells, loaded from `in` when empty.
+// sets the split). Cells come from t.cells, loaded from `in` when empty; with
+// r.cells_on_demand the result takes them over (t is left without cells).
 std::unique_ptr<Table> order_variables(Table& t, const OperationRequest& r, InStream* in);
 
 // Code 32. The request's one item names the variable and lists every value

@@ -44,37 +44,95 @@ std::vector<double> gather_directly(const std::vector<double>& in, const std::ve
   return out;
 }
 
-TEST(GatherCells, MatchesDirectIndexingForRandomLayouts) {
-  std::mt19937 rng(20261215);
-  for (int round = 0; round < 300; ++round) {
-    // Up to four variables; some long enough to span several tiles.
-    const size_t n = 1 + rng() % 4;
-    std::vector<int64_t> counts(n), strides(n);
-    for (auto& c : counts) c = 1 + static_cast<int64_t>(rng() % (rng() % 3 == 0 ? 70 : 6));
-    int64_t total = 1;
+struct Layout {
+  std::vector<double> in;
+  std::vector<GatherAxis> axes;
+};
+
+// One to four variables of the given most values each (some much shorter),
+// cells numbered in input order, the variables shuffled and each reduced to a
+// shuffled subset of its values.
+Layout random_layout(std::mt19937& rng, int64_t most) {
+  const size_t n = 1 + rng() % 4;
+  std::vector<int64_t> counts(n), strides(n);
+  int64_t total = 0;
+  do {  // at most two million cells
+    for (auto& c : counts) c = 1 + static_cast<int64_t>(rng() % (rng() % 3 == 0 ? most : 6));
+    total = 1;
     for (size_t i = n; i-- > 0;) {
       strides[i] = total;
       total *= counts[i];
     }
-    std::vector<double> in(static_cast<size_t>(total));
-    std::iota(in.begin(), in.end(), 0.0);
-    std::vector<int32_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), rng);
-    std::vector<GatherAxis> axes;
-    for (int32_t i : order) {
-      GatherAxis a{strides[static_cast<size_t>(i)], {}};
-      for (int64_t p = 0; p < counts[static_cast<size_t>(i)]; ++p)
-        if (rng() % 4 != 0) a.in_pos.push_back(p);  // a subset ...
-      if (a.in_pos.empty()) a.in_pos.push_back(0);
-      std::shuffle(a.in_pos.begin(), a.in_pos.end(), rng);  // ... in another order
-      axes.push_back(std::move(a));
-    }
-    const std::vector<double> want = gather_directly(in, axes);
+  } while (total > 2'000'000);
+  Layout l;
+  l.in.resize(static_cast<size_t>(total));
+  std::iota(l.in.begin(), l.in.end(), 0.0);
+  std::vector<int32_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), rng);
+  for (int32_t i : order) {
+    GatherAxis a{strides[static_cast<size_t>(i)], {}};
+    for (int64_t p = 0; p < counts[static_cast<size_t>(i)]; ++p)
+      if (rng() % 4 != 0) a.in_pos.push_back(p);  // a subset ...
+    if (a.in_pos.empty()) a.in_pos.push_back(0);
+    std::shuffle(a.in_pos.begin(), a.in_pos.end(), rng);  // ... in another order
+    l.axes.push_back(std::move(a));
+  }
+  return l;
+}
+
+TEST(GatherCells, MatchesDirectIndexingForRandomLayouts) {
+  std::mt19937 rng(20261215);
+  for (int round = 0; round < 300; ++round) {
+    // Some variables long enough to span several tiles.
+    const Layout l = random_layout(rng, 70);
+    const std::vector<double> want = gather_directly(l.in, l.axes);
     std::vector<double> got(want.size(), -1.0);
-    gather_cells(in.data(), axes, got.data());
+    gather_cells(l.in.data(), l.axes, got.data());
     ASSERT_EQ(got, want) << "round " << round;
   }
+}
+
+// Every cell once, in order, pulled from a source in pieces of random sizes.
+std::vector<double> drain(CellSource& source, std::mt19937& rng) {
+  std::vector<double> got, piece(5000);
+  for (;;) {
+    const size_t n = source.next(piece.data(), 1 + rng() % piece.size());
+    if (n == 0) return got;
+    got.insert(got.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+}
+
+CellArray block_of(const std::vector<double>& cells) {
+  CellArray a;
+  a.assign(cells.size(), 0.0);
+  std::copy(cells.begin(), cells.end(), a.begin());
+  return a;
+}
+
+TEST(GatheredCells, GivesTheGatherSlabBySlab) {
+  std::mt19937 rng(151226);
+  // Variables of up to 400 values make outputs of many slabs, split inside
+  // a variable and across several; a single long variable spans slabs alone.
+  for (int round = 0; round < 60; ++round) {
+    Layout l = random_layout(rng, 400);
+    const std::vector<double> want = gather_directly(l.in, l.axes);
+    auto source = gathered_cells(block_of(l.in), l.axes);
+    ASSERT_EQ(drain(*source, rng), want) << "round " << round;
+    std::vector<double> after(1);
+    EXPECT_EQ(source->next(after.data(), 1), 0u);
+  }
+  std::vector<double> row(200000);
+  std::iota(row.begin(), row.end(), 0.0);
+  std::vector<GatherAxis> reversed{{1, {}}};
+  for (int64_t p = 199999; p >= 0; --p) reversed[0].in_pos.push_back(p);
+  EXPECT_EQ(drain(*gathered_cells(block_of(row), reversed), rng), gather_directly(row, reversed));
+}
+
+TEST(GatheredCells, NoVariablesGiveOneCellAndAnEmptyVariableNone) {
+  std::mt19937 rng(1);
+  EXPECT_EQ(drain(*gathered_cells(block_of({7.5}), {}), rng), std::vector<double>{7.5});
+  EXPECT_TRUE(drain(*gathered_cells(block_of({1, 2}), {{1, {0, 1}}, {1, {}}}), rng).empty());
 }
 
 // ---- Random tables -----------------------------------------------------------
