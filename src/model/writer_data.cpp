@@ -25,24 +25,34 @@ namespace {
 constexpr uint64_t kCopyLineGuard = 32730;
 
 // Writes `m` in decimal with a point before its last `decimals` digits (at
-// least one digit before the point); returns the length. Digits are produced
-// right to left with divisions by the constant 10 only.
+// least one digit before the point); returns the length. The length comes
+// from comparisons with powers of ten, the digits from right to left two at a
+// time, by divisions by constants only.
 size_t put_scaled(char* out, uint64_t m, int decimals) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   const size_t d = static_cast<size_t>(decimals);
   size_t digits = 1;
-  for (uint64_t rest = m; rest >= 10; rest /= 10) ++digits;
+  for (uint64_t bound = 10; digits < 20 && m >= bound; bound *= 10) ++digits;
   const size_t int_digits = digits > d ? digits - d : 1;
-  const size_t len = int_digits + (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0);
+  const size_t len = int_digits + (d > 0 ? d + 1 : 0);
   char* p = out + len;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + m % 10);
-    m /= 10;
+  if (d > 0) {
+    for (size_t i = 0; i < d; ++i) {
+      *--p = static_cast<char>('0' + m % 10);
+      m /= 10;
+    }
+    *--p = '.';
   }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + m % 10);
-    m /= 10;
-  } while (p != out);
+  while (p - out >= 2) {
+    const size_t pair = static_cast<size_t>(m % 100) * 2;
+    m /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (p != out) *--p = static_cast<char>('0' + m % 10);
   return len;
 }
 
