@@ -5,8 +5,10 @@
 #include <string>
 
 #include "batch/ini_query.h"
+#include "batch/reasons.h"
 #include "batch/xml_query.h"
 #include "platform/codepage.h"
+#include "platform/result_texts.h"
 
 namespace dv {
 
@@ -18,6 +20,34 @@ bool is_xml_query(const std::string& path) {
   return ansi_upper(path.substr(path.size() - 4)) == ".XML";
 }
 
+constexpr const char* kVersion = "1.0";
+
+void print_help() {
+  std::fputs(
+      "Usage: dvbatch QUERY-FILE\n"
+      "       dvbatch --help | --version\n"
+      "\n"
+      "Runs the DV table function that QUERY-FILE names: a selection, aggregation,\n"
+      "calculation, edit or export of a DV table file.\n"
+      "\n"
+      "Query files come in two forms:\n"
+      "  *.xml (any letter case)  an XML query: one or more steps, each naming its\n"
+      "                           function, files and options\n"
+      "  any other name           an INI query: [Files] Infile, Outfile, Errorfile,\n"
+      "                           [Query] Function and the function's keys\n"
+      "\n"
+      "The result of each run is recorded in the error file the query names\n"
+      "(Errorfile): \"<function> ended OK \" or \"Error from <function>: <code>\".\n"
+      "A failure also prints one line on standard error saying why.\n"
+      "\n"
+      "Exit status: the result code modulo 256 (1 when that is 0), 0 on success.\n"
+      "A query file named like an option can be run as ./--help.\n"
+      "\n"
+      "Every function, its keys and elements, and every result code are described\n"
+      "in docs/queries.md.\n",
+      stdout);
+}
+
 }  // namespace
 
 int exit_status(int32_t code) {
@@ -27,19 +57,31 @@ int exit_status(int32_t code) {
 }
 
 int run_dvbatch(int argc, char** argv) {
-  if (argc < 2 || argv[1] == nullptr) return exit_status(kQueryMissing);
+  if (argc < 2 || argv[1] == nullptr) {
+    report_result("check", kCheckScope, kQueryMissing, {});
+    std::fprintf(stderr, "Try 'dvbatch --help'.\n");
+    return exit_status(kQueryMissing);
+  }
   std::string path = argv[1];
+  if (path == "--help" || path == "-h") {
+    print_help();
+    return 0;
+  }
+  if (path == "--version") {
+    std::printf("dvbatch %s\n", kVersion);
+    return 0;
+  }
   if (path.size() > kQueryPathMax) {
     // Cut to the limit it would name another file.
-    std::fprintf(stderr, "dvbatch: the query path is longer than %zu characters\n", kQueryPathMax);
+    report_result("check", kCheckScope, kQueryPathTooLong, {});
     return exit_status(kQueryPathTooLong);
   }
   int32_t code;
   try {
     code = is_xml_query(path) ? run_xml_query(path) : run_ini_query(path);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "dvbatch: out of memory\n");
     code = kDriverOutOfMemory;
+    report_result("dvbatch", "", code, {});
   }
   return exit_status(code);
 }

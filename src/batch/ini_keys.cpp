@@ -21,6 +21,8 @@ int32_t read_num(const ProfileFile& q, const KeySpec& k) {
 
 bool has_key(const ProfileFile& q, const KeySpec& k) { return q.has(k.section, k.key); }
 
+std::string var_section(int32_t var) { return "Var" + std::to_string(var); }
+
 namespace {
 
 // Joins texts with ";" into at most `max` characters.
@@ -46,8 +48,6 @@ bool append_entry(std::string& s, const std::string& entry, bool first) {
   s += entry;
   return true;
 }
-
-std::string var_section(int32_t var) { return "Var" + std::to_string(var); }
 
 std::string value_key(int32_t j) { return "Value" + std::to_string(j); }
 

@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
+#include "batch/reasons.h"
 #include "batch/registry.h"
 #include "batch/result_record.h"
 #include "model/reader.h"
 #include "platform/codepage.h"
+#include "platform/result_texts.h"
 #include "platform/textio.h"
 
 namespace dv {
@@ -37,9 +40,26 @@ void record(const IniQuery& run, const std::string& function_name, int32_t code)
 // Outcome of the function part of a run: its result code and whether a
 // result record is due.
 struct Outcome {
+  Outcome() = default;
+  Outcome(int32_t c, bool r, std::string s = kCheckScope, std::string l = {})
+      : code(c), record(r), scope(std::move(s)), label(std::move(l)) {}
   int32_t code = 0;
   bool record = true;
+  // Whose code it is, for the reason on standard error: the callee's name,
+  // kCheckScope for a check of the query, empty for a code every function shares.
+  std::string scope = kCheckScope;
+  std::string label;  // the name the reason gives; empty: the query's function
 };
+
+// A variable whose section is missing (a misspelt [VarN]) gets an empty
+// selection string, which eliminates it: say so, as the run itself cannot.
+void warn_missing_variable_sections(const IniQuery& run, int32_t no_of_var) {
+  const int32_t n = no_of_var < kSelectionSlots ? no_of_var : kSelectionSlots;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (!run.q.has_section(var_section(i)))
+      warn("no section [" + var_section(i) + "] in the query: variable " + std::to_string(i) + " is eliminated");
+  }
+}
 
 // The common part: NoOfVar, Secrecy and Descr, the time option and the
 // selection strings. `fn` is null for a name that matches no entry, which
@@ -63,17 +83,18 @@ bool run_common_part(IniQuery& run, const FunctionEntry* fn, Outcome& out) {
       // The run ends here; the record says so, so that an earlier run's
       // success record does not stand for this failed one.
       record(run, run.function, code);
-      out = {code, false};
+      out = {code, false, ""};
       return false;
     }
     if (code != 0) {
       record(run, "metain", code);
-      out = {code, false};
+      out = {code, false, "", "metain"};
       return false;
     }
     if (tv.position == 0) time_option = 0;
   }
   a.strings = selection_strings(run.q, a.no_of_var, time_option, tv);
+  if (fn && fn->needs_variables) warn_missing_variable_sections(run, a.no_of_var);
   return true;
 }
 
@@ -84,15 +105,24 @@ Outcome run_function(IniQuery& run, const Callees& callees) {
   if (!fn || fn->ini_common) {
     Outcome out;
     if (!run_common_part(run, fn, out)) return out;
-    if (!fn) return {0, false};
+    if (!fn) {
+      warn("no function \"" + run.function + "\"; nothing was run");
+      return {0, false};
+    }
   }
   CallArgs args;
   IniGather g = fn->ini_args(run, args);
-  if (g.code > 0) return {g.code, true};
-  if (!g.call) return {0, false};
+  if (g.code > 0) return {g.code, true, g.code > 700 ? kCheckScope : fn->callee};
+  if (!g.call) {
+    warn(run.function + ": the query lacks a key this function needs; nothing was run");
+    return {0, false};
+  }
   auto callee = callees.find(fn->callee);
-  if (callee == callees.end()) return {0, false};  // not built: like a name that matches no entry
-  return {callee->second(args), true};
+  if (callee == callees.end()) {  // not built: like a name that matches no entry
+    warn("function \"" + run.function + "\" is not available in this build; nothing was run");
+    return {0, false};
+  }
+  return {callee->second(args), true, fn->callee};
 }
 
 // True when the error file names the input or the output: a record written
@@ -107,11 +137,13 @@ bool errorfile_is_a_table(const IniQuery& run) {
 int32_t run_ini_query(const std::string& path, const Callees& callees) {
   IniQuery run(path);
   if (run.q.too_large()) {
-    std::fprintf(stderr, "dvbatch: %s is larger than a query file can be\n", path.c_str());
+    report_result("check", kCheckScope, kQueryTooLarge, {});
     return kQueryTooLarge;
   }
+  if (!run.q.loaded()) warn("cannot read the query file \"" + path + "\": " + unreadable_reason(path));
   int32_t code = 0;
   bool write_record = false;
+  Outcome outcome;
 
   run.infile = read_text(run.q, key::Infile);
   run.outfile = read_text(run.q, key::Outfile);
@@ -125,8 +157,6 @@ int32_t run_ini_query(const std::string& path, const Callees& callees) {
     // or through a link: writing the output would destroy the input.
     code = kSameInOut;
   } else if (errorfile_is_a_table(run)) {
-    std::fprintf(stderr, "dvbatch: the error file %s is the input or the output; nothing is run\n",
-                 run.errorfile.c_str());
     run.errorfile.clear();  // no record may go there
     code = kSameInOut;
   } else {
@@ -137,17 +167,24 @@ int32_t run_ini_query(const std::string& path, const Callees& callees) {
     } else {
       run.title_words = title_words(run.q);
       try {
-        Outcome out = run_function(run, callees);
-        code = out.code;
-        write_record = out.record;
+        outcome = run_function(run, callees);
+        code = outcome.code;
+        write_record = outcome.record;
       } catch (const std::bad_alloc&) {
         code = kDriverOutOfMemory;
         write_record = true;
+        outcome.scope.clear();
       }
     }
   }
 
   if (write_record) record(run, run.function, code);
+  if (code != 0) {
+    const std::string& label = !outcome.label.empty() ? outcome.label
+                               : outcome.scope == kCheckScope || run.function.empty() ? std::string("check")
+                                                                                      : run.function;
+    report_result(label, outcome.scope, code, {run.infile, run.outfile});
+  }
   if (code > 700 && !run.errorfile.empty()) record(run, "check", code);
   return code;
 }

@@ -143,6 +143,8 @@ int32_t read_time_variable(const std::string& infile, TimeVariable& tv);
 // Selection string of variable `var` (section "Var<var>") from its Value keys:
 // the entries joined with "," ("ELIM" entries add nothing).
 std::string selection_string(const ProfileFile& q, int32_t var);
+// The section of variable `var` (1-based): "Var<var>".
+std::string var_section(int32_t var);
 // Selection string of the time variable for time option 1, 2 or 3, with
 // `value_count` values.
 std::string time_selection_string(const ProfileFile& q, int32_t var, int32_t time_option, int32_t value_count);

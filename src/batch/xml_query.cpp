@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "batch/reasons.h"
 #include "batch/registry.h"
 #include "batch/result_record.h"
 #include "batch/xml_codes.h"
@@ -14,6 +15,7 @@
 #include "model/reader.h"
 #include "platform/numbers.h"
 #include "platform/pending_output.h"
+#include "platform/result_texts.h"
 
 namespace dv {
 namespace {
@@ -76,6 +78,8 @@ void XmlRun::read_options(void (*option)(XmlRun&)) {
 void XmlRun::record(int32_t code) {
   result_ = code;
   if (!errorfile_.empty()) write_result_record(errorfile_, function_, code);
+  report_result(function_, scope_, code, {infile_, outfile_});
+  step_reported_ = true;
 }
 
 void XmlRun::call_and_record(const char* callee, const CallArgs& args) {
@@ -168,15 +172,10 @@ int32_t XmlRun::run() {
     if (!read_step_header()) break;
     // Writing over the input would truncate it while it is read, so names
     // that differ but reach the same file are refused as well.
-    if (same_file(infile_, outfile_)) {
+    if (same_file(infile_, outfile_) || errorfile_is_a_table()) {
+      if (errorfile_is_a_table()) errorfile_.clear();  // no record may go there
       result_ = kSameInOut;
-      break;
-    }
-    if (errorfile_is_a_table()) {
-      std::fprintf(stderr, "dvbatch: the error file %s is the step's input or output; the run stops\n",
-                   errorfile_.c_str());
-      errorfile_.clear();  // no record may go there
-      result_ = kSameInOut;
+      report_result(function_, kCheckScope, result_, {});
       break;
     }
     marks_.clear();
@@ -184,11 +183,21 @@ int32_t XmlRun::run() {
     const FunctionEntry* fn = find_xml_function(function_);
     // A name that matches no entry, or a function not built: its options are
     // passed over as header text.
-    if (!fn || (!fn->xml_runs_directly && !callees_.count(fn->callee))) continue;
+    if (!fn) {
+      warn("no function \"" + function_ + "\"; the step was passed over");
+      continue;
+    }
+    if (!fn->xml_runs_directly && !callees_.count(fn->callee)) {
+      warn("function \"" + function_ + "\" is not available in this build; the step was passed over");
+      continue;
+    }
+    scope_ = fn->callee;
+    step_reported_ = false;
     StepEnd end = fn->xml_step ? fn->xml_step(*this, *fn) : generic_step(*this, *fn);
     if (end.stop) {
       drop_output();
       result_ = end.code;
+      if (!step_reported_) report_result(function_, end.code > 700 ? kCheckScope : scope_, end.code, {infile_, outfile_});
       break;
     }
   }
@@ -200,10 +209,15 @@ int32_t XmlRun::run() {
 int32_t run_xml_query(const std::string& path, const Callees& callees) {
   try {
     InStream in;
-    if (!in.open(path)) return kXmlCannotOpen;
+    if (!in.open(path)) {
+      std::fprintf(stderr, "dvbatch: query: %d: cannot open the query file \"%s\": %s\n", kXmlCannotOpen,
+                   path.c_str(), unreadable_reason(path).c_str());
+      return kXmlCannotOpen;
+    }
     XmlRun run(in, callees);
     return run.run();
   } catch (const std::bad_alloc&) {
+    report_result("query", "", kXmlOutOfMemory, {});
     return kXmlOutOfMemory;
   }
 }

@@ -102,6 +102,8 @@ class XmlRun {
   std::map<std::string, int32_t> counts_;
   int32_t result_ = 0;
   std::string function_, infile_, outfile_, errorfile_;
+  std::string scope_;             // the step's callee, whose codes its results are
+  bool step_reported_ = false;    // the step's result has had its reason printed
 };
 
 }  // namespace dv

@@ -139,6 +139,10 @@ std::string ProfileFile::get_string(const std::string& section, const std::strin
   return value.substr(0, size - 1);
 }
 
+bool ProfileFile::has_section(const std::string& section) const {
+  return section_index_.count(index_name(section)) != 0;
+}
+
 bool ProfileFile::has(const std::string& section, const std::string& key) const {
   const Entry* e = find(section, key);
   return e && !e->value.empty();

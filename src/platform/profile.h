@@ -39,6 +39,8 @@ class ProfileFile {
                          size_t size) const;
   // True when the key is present with a non-empty value.
   bool has(const std::string& section, const std::string& key) const;
+  // True when the file has a section of this name (any case).
+  bool has_section(const std::string& section) const;
   // Integer value of the key, `def` when missing.
   int32_t get_int(const std::string& section, const std::string& key, int32_t def) const;
 

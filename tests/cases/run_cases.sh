@@ -7,7 +7,8 @@
 # to a scratch folder, dvbatch runs there, and every file in expected/ must
 # exist in the scratch folder with the same bytes; expected/absent lists files
 # that must not exist. An optional file "exit" holds the expected exit status
-# (default 0). An input that is a link out of the case folder (to a shared
+# (default 0); an optional file "stderr" holds what dvbatch must print on
+# standard error, exactly. An input that is a link out of the case folder (to a shared
 # fixture in tests/data) is copied as the file it points to; a link inside the
 # folder stays a link.
 set -u
@@ -34,13 +35,18 @@ for dir in "$@"; do
   done
   query=query.ini
   [ -f "$dir/query.xml" ] && query=query.xml
-  (cd "$work" && "$dvbatch" "$query" >"$work/.stdout" 2>&1)
+  (cd "$work" && "$dvbatch" "$query" >"$work/.stdout" 2>"$work/.stderr")
   status=$?
   want=0
   [ -f "$dir/exit" ] && want=$(tr -d ' \r\n' <"$dir/exit")
   ok=1
   if [ "$status" != "$want" ]; then
     echo "FAIL $name: exit status $status, expected $want"
+    ok=0
+  fi
+  if [ -f "$dir/stderr" ] && ! cmp -s "$dir/stderr" "$work/.stderr"; then
+    echo "FAIL $name: standard error differs"
+    diff "$dir/stderr" "$work/.stderr" | head -10
     ok=0
   fi
   for exp in "$dir"/expected/*; do

@@ -30,7 +30,21 @@ TEST(ExitStatus, FailuresNeverReadAsZero) {
 TEST(Driver, NoQueryFileIs701AndWritesNothing) {
   std::string arg0 = "dvbatch";
   char* argv[] = {arg0.data(), nullptr};
+  testing::internal::CaptureStderr();
   EXPECT_EQ(run_dvbatch(1, argv), exit_status(kQueryMissing));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "dvbatch: check: 701: no query file was given on the command line\nTry 'dvbatch --help'.\n");
+}
+
+TEST(Driver, HelpAndVersionPrintAndSucceed) {
+  std::string arg0 = "dvbatch";
+  for (std::string option : {"--help", "-h", "--version"}) {
+    char* argv[] = {arg0.data(), option.data(), nullptr};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_dvbatch(2, argv), 0) << option;
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind(option == "--version" ? "dvbatch " : "Usage: dvbatch QUERY-FILE\n", 0), 0u) << out;
+  }
 }
 
 // Each test in a scratch folder of its own.

@@ -89,9 +89,13 @@ TEST_F(Reliability, QueryPathAndQuerySizeOutOfBounds) {
   std::string arg0 = "dvbatch";
   std::string longpath = path(std::string(1000, 'q'));
   char* argv[] = {arg0.data(), longpath.data(), nullptr};
+  testing::internal::CaptureStderr();
   EXPECT_EQ(run_dvbatch(2, argv), exit_status(kQueryPathTooLong));
   // An endless query file is refused instead of read whole.
   EXPECT_EQ(run_ini_query("/dev/zero"), kQueryTooLarge);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "dvbatch: check: 717: the query file's path is too long\n"
+            "dvbatch: check: 718: the query file is larger than a query file can be\n");
 }
 
 TEST_F(Reliability, MemoryFailureInACallIsRecordedAs200) {
