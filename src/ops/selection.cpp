@@ -1,5 +1,6 @@
 #include "ops/selection.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ using ops_code::kNoTable;
 using ops_code::kOutOfMemory;
 using ops_code::kSameFile;
 constexpr int kTitleWidth = 72;
+// The largest SHOWDECIMALS a DV file may hold.
+constexpr int32_t kMaxShowDecimals = 6;
 
 }  // namespace
 
@@ -79,6 +82,13 @@ OperationRequest selection_request(const Table& t, const SelectionFlags& flags) 
 
 int32_t write_selected_table(Table& selected, const char* outfile, const char* title_words, int32_t secrecy) {
   build_title(selected, kTitleWidth, title_words ? title_words : "");
+  return write_table_file(selected, outfile, secrecy);
+}
+
+int32_t write_table_file(Table& selected, const char* outfile, int32_t secrecy) {
+  // A SHOWDECIMALS taken over from an input with DECIMALS above 6, or left
+  // above a DECIMALS that the operation lowered, would make the file unreadable.
+  selected.show_decimals = std::max(0, std::min({selected.show_decimals, selected.decimals, kMaxShowDecimals}));
   PendingOutput output(outfile);
   if (!output.open()) return kCannotOpen;
   WriterSettingsGuard restore_writer;
