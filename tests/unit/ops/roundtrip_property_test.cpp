@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -306,6 +307,9 @@ const Operation kOperations[] = {
     {"variableorder", run_variableorder}, {"valueorder", run_valueorder}, {"calcvalues", run_calcvalues},
     {"tabselweb", run_tabselweb},
 };
+
+// Test output names an operation by its name.
+void PrintTo(const Operation& op, std::ostream* os) { *os << op.name; }
 
 constexpr uint32_t kSeeds = 200;
 
