@@ -3,11 +3,10 @@
 // the variables in table order, separated by ";" (an empty one eliminates its
 // variable); the rest of the input is the table, or, when there is none, the
 // shared small table. Whenever selvalues reports success, its output must
-// read back without error (the exceptions are below).
+// read back without error.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,25 +61,6 @@ bool small_enough(const std::string& table) {
   return dv::metain(in, t) != 0 || dv::compute_cell_count(t) <= (int64_t{1} << 16);
 }
 
-// A selection may leave no variable (every variable eliminated, or only the
-// sort variable with one value, which becomes the units): the output is then
-// one cell without STUB, HEADING or VALUES, which the reader refuses (134)
-// like any table without variables.
-bool without_variables(const std::string& text) {
-  for (const char* statement : {"\nSTUB=", "\nHEADING=", "\nVALUES("}) {
-    if (text.find(statement) != std::string::npos) return false;
-  }
-  return true;
-}
-
-// Known and reported, accepted here until it is settled: a table with
-// DECIMALS above 6 and no SHOWDECIMALS takes show_decimals from DECIMALS, the
-// writer writes it, and the reader warns about a SHOWDECIMALS above 6 (138).
-bool show_decimals_above_6(const std::string& text) {
-  const size_t at = text.find("\nSHOWDECIMALS=");
-  return at != std::string::npos && std::atoi(text.c_str() + at + 14) > 6;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,10 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15],
                                  secrecy, "", keep_description);
   if (code < 1) {
-    const int32_t read = read_back(out);
-    const std::string text = dv::test::read_file_bytes(out);
-    const bool accepted = (read == 134 && without_variables(text)) || (read == 138 && show_decimals_above_6(text));
-    if (read != 0 && !accepted) __builtin_trap();
+    if (read_back(out) != 0) __builtin_trap();
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// XML forms of the table edits and the file calculation.
+// XML forms of the table edits.
 #include "batch/functions.h"
 #include "batch/xml_names.h"
 
@@ -100,40 +100,6 @@ CallArgs textcode_xml_args(const XmlRun& run) {
   a.text("infile", run.infile()).text("valueset", "").text("outfile", run.outfile()).integer("table", 0);
   a.text("valueset_file", "").text("options", run.opt("textcodeoptions", std::string(kTextcodeOptions, '0')));
   a.text("language", "");
-  return a;
-}
-
-void filecalc_xml_option(XmlRun& run) {
-  TagScanner& sc = run.scanner();
-  if (sc.at("<constant")) {
-    run.set_opt("constant", sc.content());
-    run.set_step_mark("constant_given");
-  } else if (sc.at("<matchfile")) {
-    run.set_opt("matchfile", sc.content());
-    run.set_step_mark("matchfile_given");
-  } else if (sc.at("<operation")) {
-    run.set_opt("operation", std::to_string(filecalc_operation_number(sc.content())));
-  } else if (sc.at("<includeexclude")) {
-    run.set_opt("includeexclude", include_exclude_letter(sc.content()));
-  } else {
-    run.store("newvar") || run.store("newvalue1") || run.store("newcode1") || run.store("newvalue2") ||
-        run.store("newcode2") || run.store("newvalue3") || run.store("newcode3");
-  }
-}
-
-CallArgs filecalc_xml_args(const XmlRun& run) {
-  // Without a constant and without a match file the table is multiplied by 1.
-  const bool constant_given = run.step_mark("constant_given");
-  const bool default_constant = !constant_given && !run.step_mark("matchfile_given");
-  CallArgs a = files(run);
-  a.integer("constant_flag", constant_given || default_constant ? 1 : 0).text("matchfile", run.opt("matchfile"));
-  a.integer("operation", run.opt_num("operation")).text("title_words", run.header().title_words);
-  a.text("newvar", run.opt("newvar"));
-  for (const char* n : {"1", "2", "3"}) {
-    a.text(std::string("newvalue") + n, run.opt(std::string("newvalue") + n) + "#" + run.opt(std::string("newcode") + n));
-  }
-  a.text("constant", default_constant ? std::string("1") : run.opt("constant"));
-  a.text("incl_excl", run.opt("includeexclude"));
   return a;
 }
 

@@ -53,8 +53,6 @@ void vardelete_xml_option(XmlRun& run);
 CallArgs vardelete_xml_args(const XmlRun& run);
 void textcode_xml_option(XmlRun& run);
 CallArgs textcode_xml_args(const XmlRun& run);
-void filecalc_xml_option(XmlRun& run);
-CallArgs filecalc_xml_args(const XmlRun& run);
 
 void excel_xml_option(XmlRun& run);
 CallArgs excel_xml_args(const XmlRun& run);
@@ -89,5 +87,12 @@ int32_t call_reltable(const CallArgs& a);
 IniGather prn_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_asmkonv(const CallArgs& a);
 int32_t call_astkonv(const CallArgs& a);
+
+// File calculation (fn_filecalc.cpp): INI arguments, XML options and the
+// call of tabselweb.
+IniGather filecalc_ini_args(const IniQuery& run, CallArgs& a);
+void filecalc_xml_option(XmlRun& run);
+CallArgs filecalc_xml_args(const XmlRun& run);
+int32_t call_tabselweb(const CallArgs& a);
 
 }  // namespace dv

@@ -107,7 +107,12 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(xml_only("vardeleteweb", {"vardelete"}, vardelete_xml_option, vardelete_xml_args));
   r.push_back(xml_only("ctvaluesweb", {"textcode"}, textcode_xml_option, textcode_xml_args));
   r.push_back(xml_only("chgtxtweb", {"chgtexts"}, chgtexts_xml_option, chgtexts_xml_args));
-  r.push_back(xml_only("tabselweb", {"filecalculation"}, filecalc_xml_option, filecalc_xml_args));
+  FunctionEntry filecalc = xml_only("tabselweb", {"filecalculation"}, filecalc_xml_option, filecalc_xml_args);
+  filecalc.exported = true;
+  filecalc.call = call_tabselweb;
+  filecalc.ini_names = {"filecalc"};
+  filecalc.ini_args = filecalc_ini_args;
+  r.push_back(filecalc);
 
   FunctionEntry select = entry("selvalues", true, call_selvalues);
   select.ini_names = {"selvalues"};

@@ -278,7 +278,9 @@ int32_t run_aggregation(const char* infile, const char* outfile, const char* tit
   if (int32_t rc = attach_aggregations(t, flags, aggregated, request); rc != kAggOk) return rc;
 
   std::unique_ptr<Table> out = berakna(t, request, &in);
-  if (!out) return kAggNoTable;
+  // A result without variables (every variable eliminated, the one left without
+  // a name turned into UNITS) is no DV table.
+  if (!out || out->variables.empty()) return kAggNoTable;
   in.close();
   give_remembered_map(t, map, *out);
   return write_selected_table(*out, outfile, title_words, secrecy);

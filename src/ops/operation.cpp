@@ -189,7 +189,48 @@ void carry_family(const Table& in, Table& out, const std::vector<int32_t>& out_o
   }
 }
 
+// True when `out` holds entry `text` of family f with exactly the references `refs`.
+bool has_entry(const Table& out, const NoteFamily& f, const std::vector<ValueRef>& refs, const std::string& text) {
+  const TextList& texts = out.*f.texts;
+  for (size_t e = 0; e < texts.size(); ++e) {
+    if (texts[e] != text) continue;
+    bool same = true;
+    for (size_t o = 0; o < out.variables.size() && same; ++o) {
+      const auto& list = out.variables[o].*f.refs;
+      same = e < list.size() && list[e] == refs[o];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+void append_family(const Table& in, Table& out, const std::vector<int32_t>& out_of, const NoteFamily& f,
+                   int32_t extra, ValueRef extra_ref) {
+  const TextList& texts = in.*f.texts;
+  std::vector<ValueRef> refs;
+  for (size_t e = 0; e < texts.size(); ++e) {
+    if (!map_entry(in, out, out_of, f, e, refs)) continue;
+    if (extra >= 0) refs[static_cast<size_t>(extra)] = extra_ref;
+    if (has_entry(out, f, refs, texts[e])) continue;
+    for (size_t o = 0; o < out.variables.size(); ++o) (out.variables[o].*f.refs).push_back(refs[o]);
+    (out.*f.texts).push_back(texts[e]);
+  }
+}
+
 }  // namespace
+
+void append_cell_notes(const Table& in, Table& out, int32_t extra, ValueRef extra_ref) {
+  const std::vector<int32_t> out_of = variables_by_name(in, out);
+  for (const NoteFamily* f : {&kCellNote, &kCellNoteX, &kDataNoteCell}) append_family(in, out, out_of, *f, extra, extra_ref);
+}
+
+void clear_cell_notes(Table& t) {
+  for (const NoteFamily* f : {&kCellNote, &kCellNoteX, &kDataNoteCell}) {
+    (t.*f->texts).clear();
+    for (auto& v : t.variables) (v.*f->refs).clear();
+  }
+  t.datanote_marks.clear();
+}
 
 void carry_cell_notes(const Table& in, Table& out) {
   const std::vector<int32_t> out_of = variables_by_name(in, out);

@@ -103,6 +103,16 @@ void carry_time_list(const Table& in, const std::vector<int32_t>& source_of, Tab
 // that `out` lacks). Replaces the cell notes `out` had.
 void carry_cell_notes(const Table& in, Table& out);
 
+// Appends the CELLNOTE, CELLNOTEX and DATANOTECELL entries of `in` that
+// survive by the rule of carry_cell_notes to those `out` already has, giving
+// out's variable `extra` (one that `in` lacks; -1 for none) the reference
+// `extra_ref`. An entry equal to one `out` holds (same references and text)
+// is not added twice. The caller rebuilds the data note marks.
+void append_cell_notes(const Table& in, Table& out, int32_t extra = -1, ValueRef extra_ref = kAnyValue);
+
+// Drops every cell note entry of `t`.
+void clear_cell_notes(Table& t);
+
 // Rebuilds the data note marks and the values' data note flags from the
 // DATANOTECELL keys of `t` (after its keys changed).
 void rebuild_datanote_marks(Table& t);

@@ -32,4 +32,10 @@ inline constexpr int32_t kNoSuchVariable = 98;
 // pivot: an alternative other than 1 and 2.
 inline constexpr int32_t kBadAlternative = 99;
 
+// tabselweb: a calculation against a match file on a table without UNITS,
+// or a match file that cannot be read or does not fit the table.
+inline constexpr int32_t kMatchDoesNotFit = 91;
+// tabselweb: the new variable's name is already a variable's name.
+inline constexpr int32_t kNewVariableExists = 96;
+
 }  // namespace dv::ops_code

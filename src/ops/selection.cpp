@@ -1,5 +1,6 @@
 #include "ops/selection.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ using ops_code::kNoTable;
 using ops_code::kOutOfMemory;
 using ops_code::kSameFile;
 constexpr int kTitleWidth = 72;
+// The largest SHOWDECIMALS a DV file may hold.
+constexpr int32_t kMaxShowDecimals = 6;
+// The largest PRECISION a DV file may hold (one digit).
+constexpr int32_t kMaxPrecision = 9;
 
 }  // namespace
 
@@ -79,6 +84,17 @@ OperationRequest selection_request(const Table& t, const SelectionFlags& flags) 
 
 int32_t write_selected_table(Table& selected, const char* outfile, const char* title_words, int32_t secrecy) {
   build_title(selected, kTitleWidth, title_words ? title_words : "");
+  return write_table_file(selected, outfile, secrecy);
+}
+
+int32_t write_table_file(Table& selected, const char* outfile, int32_t secrecy) {
+  // A SHOWDECIMALS taken over from an input with DECIMALS above 6, or left
+  // above a DECIMALS that the operation lowered, would make the file
+  // unreadable; so would a PRECISION of more than one digit, which a product
+  // of values with many decimals can reach.
+  selected.show_decimals = std::max(0, std::min({selected.show_decimals, selected.decimals, kMaxShowDecimals}));
+  for (Variable& v : selected.variables)
+    for (Value& val : v.values) val.precision = std::min(val.precision, kMaxPrecision);
   PendingOutput output(outfile);
   if (!output.open()) return kCannotOpen;
   WriterSettingsGuard restore_writer;
@@ -112,7 +128,9 @@ int32_t run_selection(const char* infile, const char* outfile, const char* title
   // STUB and HEADING is no DV table.
   if (request.items.empty()) return kNoTable;
   std::unique_ptr<Table> selected = berakna(t, request, &in);
-  if (!selected) return kNoTable;
+  // Choosing one value of the variable without a name and eliminating every
+  // other variable leaves a single cell without variables, which is no DV table either.
+  if (!selected || selected->variables.empty()) return kNoTable;
   in.close();
   return write_selected_table(*selected, outfile, title_words, secrecy);
 }

@@ -36,4 +36,9 @@ OperationRequest selection_request(const Table& t, const SelectionFlags& flags);
 // kOutputWriteError. A failed write leaves no output file behind.
 int32_t write_selected_table(Table& selected, const char* outfile, const char* title_words, int32_t secrecy);
 
+// Writes `t` to `outfile` as write_selected_table does, keeping its title.
+// SHOWDECIMALS is first brought within DECIMALS and 6, and every PRECISION
+// within 9, the bounds a DV file must keep to be read back.
+int32_t write_table_file(Table& t, const char* outfile, int32_t secrecy);
+
 }  // namespace dv
