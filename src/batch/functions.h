@@ -90,4 +90,13 @@ IniGather prn_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_asmkonv(const CallArgs& a);
 int32_t call_astkonv(const CallArgs& a);
 
+// The HTML exports (fn_html.cpp): INI arguments and calls. Neither query
+// form gives the marker position of htmkonv and htmkonv2: both pass
+// kQueryMarkerPosition.
+IniGather html_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_htmkonv(const CallArgs& a);
+int32_t call_htmkonv2(const CallArgs& a);
+IniGather asp_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_aspconv(const CallArgs& a);
+
 }  // namespace dv
