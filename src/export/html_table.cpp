@@ -33,8 +33,9 @@ class PageWriter {
     buf_.reserve(kBlock + 4096);
     columns_ = heading_cell_count(t);
     nstub_ = stub_count(t);
-    // A table without stub variables keeps one empty stub column.
-    stub_columns_ = std::max<int64_t>(nstub_, 1);
+    // The plain layout has one stub column; the bordered one a column per
+    // stub variable. A table without stub variables keeps one empty column.
+    stub_columns_ = layout == Layout::Plain ? 1 : std::max<int64_t>(nstub_, 1);
   }
 
   void write() {
