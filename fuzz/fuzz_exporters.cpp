@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "export/asp_page.h"
 #include "export/cell_file.h"
+#include "export/html_table.h"
 #include "export/print_matrix.h"
 #include "export/print_table.h"
 #include "export/relational_matrix.h"
@@ -76,6 +78,13 @@ const Exporter kExporters[] = {
      [](const char* in, const Options& o) { return cellkonv(in, "out.cel", o.delimiter, nullptr, kSymbols, o.number % 2); }},
     {"arekonv",
      [](const char* in, const Options& o) { return arekonv(in, "out.ser", o.number % 2, "series.ini", o.number % 2); }},
+    {"htmkonv", [](const char* in, const Options& o) { return htmkonv(in, "out.htm", kSymbols, o.number % 2, o.marker); }},
+    {"htmkonv2", [](const char* in, const Options& o) { return htmkonv2(in, "out2.htm", kSymbols, o.number % 2, o.marker); }},
+    {"AspConv",  // complete info 0, 3 or 9 (margin 0..3), no-zero and thousand 0..3
+     [](const char* in, const Options& o) {
+       return AspConv(in, "out.asp", o.number % 2 + 1, kSymbols, o.decimal_point, o.number, 0, o.margin * 3, o.number, "",
+                      "1", o.number % 2 ? "1" : "", o.number % 2, o.marker);
+     }},
 };
 
 // A series file for arekonv that names some series of any table.

@@ -122,7 +122,10 @@ CallArgs graph_xml_args(const XmlRun& run) {
 CallArgs lotus_xml_args(const XmlRun& run) { return files(run).no_table("table").text("symbols", symbols(run)); }
 
 CallArgs html_xml_args(const XmlRun& run) {
-  return files(run).text("symbols", symbols(run)).integer("rounding", run.header().rounding).integer("unused", 0);
+  return files(run)
+      .text("symbols", symbols(run))
+      .integer("rounding", run.header().rounding)
+      .integer("marker_position", kQueryMarkerPosition);
 }
 
 void prn_xml_option(XmlRun& run) { run.store("delimiter"); }

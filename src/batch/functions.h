@@ -94,5 +94,13 @@ IniGather filecalc_ini_args(const IniQuery& run, CallArgs& a);
 void filecalc_xml_option(XmlRun& run);
 CallArgs filecalc_xml_args(const XmlRun& run);
 int32_t call_tabselweb(const CallArgs& a);
+// The HTML exports (fn_html.cpp): INI arguments and calls. Neither query
+// form gives the marker position of htmkonv and htmkonv2: both pass
+// kQueryMarkerPosition.
+IniGather html_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_htmkonv(const CallArgs& a);
+int32_t call_htmkonv2(const CallArgs& a);
+IniGather asp_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_aspconv(const CallArgs& a);
 
 }  // namespace dv

@@ -83,7 +83,7 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(xml_only("ExcelConv2005", {"excel"}, excel_xml_option, excel_xml_args));
   r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
   r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
-  r.push_back(xml_only("AspConv", {"asp"}, asp_xml_option, asp_xml_args));
+  r.push_back(exporter("AspConv", call_aspconv, {"asp"}, asp_ini_args, asp_xml_option, asp_xml_args));
   r.push_back(exporter("TextConv", call_textconv, {"text"}, text_ini_args, text_xml_option, text_xml_args));
   r.push_back(xml_only("dbakonv", {"dbase1"}, nullptr, dbase1_xml_args));
   r.push_back(xml_only("dbakonv2", {"dbase2"}, nullptr, dbase23_xml_args));
@@ -92,8 +92,8 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(exporter("utgraph", call_utgraph, {"graph", "matrix"}, graph_ini_args, graph_xml_option,
                        graph_xml_args));
   r.push_back(xml_only("lotkonv", {"lotus"}, nullptr, lotus_xml_args));
-  r.push_back(xml_only("htmkonv", {"html1"}, nullptr, html_xml_args));
-  r.push_back(xml_only("htmkonv2", {"html2"}, nullptr, html_xml_args));
+  r.push_back(exporter("htmkonv", call_htmkonv, {"html1"}, html_ini_args, nullptr, html_xml_args));
+  r.push_back(exporter("htmkonv2", call_htmkonv2, {"html2"}, html_ini_args, nullptr, html_xml_args));
   r.push_back(exporter("asmkonv", call_asmkonv, {"prnmatrix"}, prn_ini_args, prn_xml_option, prn_xml_args));
   r.push_back(exporter("astkonv", call_astkonv, {"prntable"}, prn_ini_args, prn_xml_option, prn_xml_args));
   r.push_back(exporter("RelTable", call_reltable, {"reltable"}, graph_ini_args, graph_xml_option, graph_xml_args));

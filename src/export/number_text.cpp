@@ -128,6 +128,36 @@ std::string number_text(double value, int decimals, const NumberStyle& style) {
   return std::string(buf, number_text(buf, value, decimals, style));
 }
 
+bool append_decimal_token(std::string& out, std::string_view token, int decimals, const NumberStyle& style) {
+  if (decimals < 0 || decimals > kMostDecimals || token.empty()) return false;
+  const size_t sign = token[0] == '-' ? 1 : 0;
+  size_t i = sign;
+  const size_t int_start = i;
+  while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i;
+  const size_t int_digits = i - int_start;
+  if (int_digits == 0 || int_digits > 9 || (int_digits > 1 && token[int_start] == '0')) return false;
+  bool nonzero = int_digits > 1 || token[int_start] != '0';
+  size_t frac_digits = 0;
+  if (i < token.size()) {
+    if (token[i] != '.') return false;
+    const size_t frac_start = ++i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
+      nonzero = nonzero || token[i] != '0';
+      ++i;
+    }
+    frac_digits = i - frac_start;
+    if (i != token.size() || frac_digits == 0 || frac_digits > static_cast<size_t>(decimals)) return false;
+  }
+  if (sign == 1 && !nonzero) return false;
+  const size_t point = int_start + int_digits;
+  out.append(token.substr(0, point));
+  if (decimals == 0) return true;
+  out += style.decimal_comma ? ',' : '.';
+  if (frac_digits > 0) out.append(token.substr(point + 1));
+  out.append(static_cast<size_t>(decimals) - frac_digits, '0');
+  return true;
+}
+
 char thousand_separator(int choice) {
   switch (choice) {
     case 1:

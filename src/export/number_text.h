@@ -32,6 +32,15 @@ inline constexpr size_t kNumberTextBufSize = 400;
 size_t number_text(char* out, double value, int decimals, const NumberStyle& style);
 std::string number_text(double value, int decimals, const NumberStyle& style);
 
+// Appends the number text of a data token that is written in plain decimal
+// notation with no more fraction digits than `decimals` (an optional "-",
+// "0" or up to nine digits without leading zero, then optionally "." and one
+// or more digits), without converting it: such a value needs no rounding, so
+// its text is the token with the point and zeros up to `decimals` (at most
+// 6). Returns false, appending nothing, for any other token (a negative
+// zero among them), which the caller converts and passes to number_text.
+bool append_decimal_token(std::string& out, std::string_view token, int decimals, const NumberStyle& style);
+
 // Thousand separator of a separator choice: 1 a blank, 2 ".", 3 ",", any
 // other choice none ('\0').
 char thousand_separator(int choice);

@@ -40,6 +40,14 @@ bool CellStream::next(std::string& out) {
     ended_ = true;
     return false;
   }
+  const std::string* marker = marks_ ? marks_->marker(position_) : nullptr;
+  // Most cells are plain decimals that need no rounding: their text goes
+  // straight to the output.
+  if (!marker && token_[0] != '"' &&
+      append_decimal_token(out, token_, decimals_.decimals_at(position_), style_)) {
+    ++position_;
+    return true;
+  }
   cell_.clear();
   if (token_[0] == '"') {
     cell_ = quoted_token_text(token_, symbols_);
@@ -47,7 +55,7 @@ bool CellStream::next(std::string& out) {
     char buf[kNumberTextBufSize];
     cell_.assign(buf, number_text(buf, parse_number(token_), decimals_.decimals_at(position_), style_));
   }
-  append_with_marker(out, cell_, marks_ ? marks_->marker(position_) : nullptr, marker_position_);
+  append_with_marker(out, cell_, marker, marker_position_);
   ++position_;
   return true;
 }

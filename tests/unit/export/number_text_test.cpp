@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "export/number_text.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -115,6 +118,62 @@ TEST(NumberText, SameAsPrintfWithoutATie) {
     std::snprintf(expected, sizeof expected, "%.*f", d, v);
     ASSERT_EQ(dv::number_text(v, d, dv::NumberStyle{d, false, false}), expected) << v << " with " << d;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A plain decimal token with no more fraction digits than the cell's
+// decimals has the text that converting it and calling number_text gives;
+// any other token is left to the conversion.
+TEST(DecimalToken, SameTextAsTheConvertedNumber) {
+  const std::vector<std::string> fixed = {"0", "7", "-7", "10", "0.5", "-0.5", "123.4", "-123.45", "999999999",
+                                          "-999999999.999999", "0.000001", "1.0", "2.50"};
+  std::vector<std::string> tokens = fixed;
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    std::string t = (x & 1) ? "-" : "";
+    t += std::to_string((x >> 1) % (i % 3 == 0 ? 10 : 1000000000));
+    const int frac = static_cast<int>((x >> 40) % 8);
+    if (frac > 0) {
+      t += '.';
+      t += std::to_string(1000000000ull + (x >> 20) % 1000000000ull).substr(static_cast<size_t>(10 - frac));
+    }
+    tokens.push_back(t);
+  }
+  int taken = 0;
+  for (const std::string& t : tokens) {
+    for (int d = 0; d <= 7; ++d) {
+      for (const dv::NumberStyle style : {dv::NumberStyle{d + 1, false, true}, dv::NumberStyle{3, true, false}}) {
+        std::string out = "<";
+        if (!dv::append_decimal_token(out, t, d, style)) {
+          EXPECT_EQ(out, "<") << t;
+          continue;
+        }
+        ++taken;
+        ASSERT_EQ(out.substr(1), dv::number_text(dv::parse_number(t), d, style)) << t << " with " << d;
+      }
+    }
+  }
+  EXPECT_GT(taken, 50000);  // the usual tokens take the direct path
+  for (const std::string t : {"1", "-2.5", "0.25"}) {
+    std::string out;
+    EXPECT_TRUE(dv::append_decimal_token(out, t, 2, dv::NumberStyle{})) << t;
+  }
+}
+
+TEST(DecimalToken, OtherTokensAreConverted) {
+  for (const char* t : {"-0", "-0.00", "007", "1.", ".5", "+1", "1e5", "1.234", "1234567890", "12a", "", "\"..\""}) {
+    std::string out;
+    EXPECT_FALSE(dv::append_decimal_token(out, t, 2, dv::NumberStyle{})) << t;
+    EXPECT_TRUE(out.empty()) << t;
+  }
+  std::string out;
+  EXPECT_FALSE(dv::append_decimal_token(out, "5", 7, dv::NumberStyle{}));  // above 6 decimals: none printed
 }
 
 }  // namespace
