@@ -90,4 +90,18 @@ IniGather prn_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_asmkonv(const CallArgs& a);
 int32_t call_astkonv(const CallArgs& a);
 
+// The table edits (fn_table_edits.cpp): INI arguments and calls.
+IniGather decimals_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_chgdecweb(const CallArgs& a);
+IniGather dvfile_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_savedvweb(const CallArgs& a);
+IniGather vardelete_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_vardeleteweb(const CallArgs& a);
+IniGather textcode_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_ctvaluesweb(const CallArgs& a);
+IniGather chgtextcontents_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_chgtxtcontdescr(const CallArgs& a);
+IniGather chgtexts_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_chgtxtweb(const CallArgs& a);
+
 }  // namespace dv

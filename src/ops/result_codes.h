@@ -32,4 +32,17 @@ inline constexpr int32_t kNoSuchVariable = 98;
 // pivot: an alternative other than 1 and 2.
 inline constexpr int32_t kBadAlternative = 99;
 
+// Table edits: a new variable name that is already a variable's name.
+inline constexpr int32_t kNewNameExists = 96;
+// ctvaluesweb: several value sets serve a DOMAIN; the caller chooses one and
+// calls again.
+inline constexpr int32_t kChooseValueSet = 99;
+// savedvweb and DvReSave: the input or the output cannot be opened.
+inline constexpr int32_t kResaveCannotOpen = 1;
+// DvReSave's codes for a failed data write: memory ran out, the input's data
+// section is shorter than the table, any other failure.
+inline constexpr int32_t kResaveOutOfMemory = 5;
+inline constexpr int32_t kResaveWriteFailed = 6;
+inline constexpr int32_t kResaveDataShort = 7;
+
 }  // namespace dv::ops_code
