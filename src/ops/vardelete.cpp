@@ -119,8 +119,18 @@ int32_t run_vardeleteweb(const char* infile, const char* outfile, const char* po
     // The first value left keeps its cells.
     flags = target_flags(*from, target, "1");
   }
+  // The one value kept of the variable without a name is the unit of the
+  // table that remains.
+  const Variable& kept = from->variables[static_cast<size_t>(target)];
+  const std::vector<int32_t>& kept_flags = flags[static_cast<size_t>(target)];
+  Text unit_kept;
+  if (!kept.name && flagged(kept_flags) == 1) {
+    for (size_t k = 0; k < kept_flags.size(); ++k)
+      if (kept_flags[k] == 1) unit_kept = kept.values[k].text;
+  }
   std::unique_ptr<Table> out = sum_away(*from, target, flags);
   if (!out) return kNoResult;
+  if (unit_kept && !out->units) out->units = unit_kept;
   return write_edited_table(*out, outfile, title_words != nullptr ? title_words : "");
 }
 
