@@ -151,6 +151,35 @@ TEST(TableEdits, TextCodeExchangeContinuesThroughTheChosenValueSet) {
   EXPECT_EQ(ctvaluesweb(in.c_str(), dir.dir().c_str(), out.c_str(), 0, "", "2", domain), 99);
 }
 
+// Showing codes of a content variable with KEYS data: the cells are those
+// the keys name in the input, the per-content records follow the new texts.
+TEST(TableEdits, TextCodeExchangeOfAKeyedContentVariable) {
+  test::ScratchDir dir;
+  const std::string in = dir.write(
+      "in.dv",
+      "CHARSET=\"ANSI\";\nMATRIX=\"E3\";\nSUBJECT-AREA=\"Test\";\nSUBJECT-CODE=\"T\";\nTITLE=\"Old\";\n"
+      "CONTENTS=\"Trade\";\nUNITS=\"t\";\nDECIMALS=0;\nSTUB=\"flow\";\nHEADING=\"year\";\nCONTVARIABLE=\"flow\";\n"
+      "VALUES(\"flow\")=\"Import\",\"Export\";\nVALUES(\"year\")=\"2001\",\"2002\";\nCODES(\"flow\")=\"I\",\"E\";\n"
+      "UNITS(\"Import\")=\"tonnes\";\nUNITS(\"Export\")=\"kg\";\nKEYS(\"flow\")=VALUES;\nDATA=\n"
+      "\"Export\",3 4 \n\"Import\",1 2;\n");
+  const std::string out = dir.path("out.dv");
+  char domain[kDomainRoom] = {};
+  ASSERT_EQ(ctvaluesweb(in.c_str(), "", out.c_str(), 0, "", "20", domain), 0);
+  Table t;
+  ASSERT_EQ(read_back(out, t), 0);
+  const Variable& flow = t.variables[0];
+  ASSERT_EQ(flow.values.size(), 2u);
+  EXPECT_EQ(flow.values[0].text, "I");
+  EXPECT_EQ(flow.values[0].code.value_or(""), "Import");
+  EXPECT_EQ(flow.prestext, 0);
+  ASSERT_EQ(t.content_info.size(), 2u);
+  EXPECT_EQ(t.content_info[0].content.value_or(""), "I");
+  EXPECT_EQ(t.content_info[0].units.value_or(""), "tonnes");
+  EXPECT_EQ(t.content_info[1].content.value_or(""), "E");
+  EXPECT_EQ(t.content_info[1].units.value_or(""), "kg");
+  EXPECT_EQ(cells_of(t), (std::vector<double>{1, 2, 3, 4}));
+}
+
 // An in-memory host: the messages it was shown.
 std::vector<std::string>& shown() {
   static std::vector<std::string> messages;
