@@ -53,8 +53,10 @@ int32_t chgdecweb(const char* infile, const char* outfile, const char* decimals)
 // `variable` equals `unit`): without `remove`, its cells are summed over the
 // values at `positions` ("1,3", 1-based); with `remove` 1, the values at
 // `positions` are dropped first and the first value left keeps its cells.
+// The one value kept of the variable without a name becomes the UNITS.
 // `titleadd`, when not empty, is added to CONTENTS after ", ". 98 when no
-// variable has the name or no position names a value of it.
+// variable has the name or no position names a value of it; 200 when the
+// variable is the table's only one.
 int32_t vardeleteweb(const char* infile, const char* outfile, const char* positions, const char* variable,
                      const char* unit, const char* title_words, int32_t remove, const char* titleadd);
 
