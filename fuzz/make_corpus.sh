@@ -9,13 +9,15 @@
 #   profile    every query.ini
 #   selection  for every selvalues INI case: its selection strings (one line,
 #              ";" between variables), once alone and once followed by its table
+#   table_edits  an argument line (positions, decimals, option digits, names)
+#              followed by each table of tests/data/edits
 # Links to shared fixtures are followed. Files are named <function>_<case>...
 set -eu
 out=${1:?usage: make_corpus.sh OUT_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cases=$root/tests/cases
 
-mkdir -p "$out"/{reader,exporters,xml_query,ini_query,profile,selection}
+mkdir -p "$out"/{reader,exporters,xml_query,ini_query,profile,selection,table_edits}
 
 # The selection strings of an INI query: the Value keys of [Var1] ... in
 # order, joined with ","; ELIM entries add nothing; variables joined with ";".
@@ -58,6 +60,11 @@ for dir in "$cases"/*/*/; do
 done
 
 cp "$out"/reader/. "$out"/exporters/ -r
+for dv in "$root"/tests/data/edits/*.dv; do
+  for arg in 1,2 3 20 "area;sex;year"; do
+    { printf '%s\n' "$arg"; cat "$dv"; } >"$out/table_edits/$(basename "$dv" .dv)_${arg//[^0-9a-z]/_}"
+  done
+done
 
 for target in "$out"/*/; do
   echo "$(basename "$target"): $(find "$target" -type f | wc -l) seeds"

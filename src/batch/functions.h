@@ -102,5 +102,18 @@ int32_t call_htmkonv(const CallArgs& a);
 int32_t call_htmkonv2(const CallArgs& a);
 IniGather asp_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_aspconv(const CallArgs& a);
+// The table edits (fn_table_edits.cpp): INI arguments and calls.
+IniGather decimals_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_chgdecweb(const CallArgs& a);
+IniGather dvfile_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_savedvweb(const CallArgs& a);
+IniGather vardelete_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_vardeleteweb(const CallArgs& a);
+IniGather textcode_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_ctvaluesweb(const CallArgs& a);
+IniGather chgtextcontents_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_chgtxtcontdescr(const CallArgs& a);
+IniGather chgtexts_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_chgtxtweb(const CallArgs& a);
 
 }  // namespace dv

@@ -79,7 +79,8 @@ std::vector<FunctionEntry> make_registry() {
   split.xml_runs_directly = true;
   r.push_back(split);
 
-  r.push_back(xml_only("chgdecweb", {"decimals"}, decimals_xml_option, decimals_xml_args));
+  r.push_back(plain_options("chgdecweb", call_chgdecweb, {"decimals"}, decimals_ini_args, decimals_xml_option,
+                            decimals_xml_args));
   r.push_back(xml_only("ExcelConv2005", {"excel"}, excel_xml_option, excel_xml_args));
   r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
   r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
@@ -97,16 +98,24 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(exporter("asmkonv", call_asmkonv, {"prnmatrix"}, prn_ini_args, prn_xml_option, prn_xml_args));
   r.push_back(exporter("astkonv", call_astkonv, {"prntable"}, prn_ini_args, prn_xml_option, prn_xml_args));
   r.push_back(exporter("RelTable", call_reltable, {"reltable"}, graph_ini_args, graph_xml_option, graph_xml_args));
-  r.push_back(xml_only("savedvweb", {"dvfile"}, dvfile_xml_option, dvfile_xml_args));
+  r.push_back(plain_options("savedvweb", call_savedvweb, {"dvfile"}, dvfile_ini_args, dvfile_xml_option,
+                            dvfile_xml_args));
   r.push_back(plain_options("pivot", call_pivot, {"pivotauto"}, pivotauto_ini_args, pivot_xml_option,
                             pivotauto_xml_args));
   r.push_back(plain_options("variableorder", call_variableorder, {"pivotmanual"}, pivotmanual_ini_args,
                             pivot_xml_option, pivotmanual_xml_args));
   r.push_back(plain_options("valueorder", call_valueorder, {"valueorder"}, valueorder_ini_args,
                             valueorder_xml_option, valueorder_xml_args));
-  r.push_back(xml_only("vardeleteweb", {"vardelete"}, vardelete_xml_option, vardelete_xml_args));
-  r.push_back(xml_only("ctvaluesweb", {"textcode"}, textcode_xml_option, textcode_xml_args));
-  r.push_back(xml_only("chgtxtweb", {"chgtexts"}, chgtexts_xml_option, chgtexts_xml_args));
+  r.push_back(plain_options("vardeleteweb", call_vardeleteweb, {"vardelete"}, vardelete_ini_args,
+                            vardelete_xml_option, vardelete_xml_args));
+  r.push_back(plain_options("ctvaluesweb", call_ctvaluesweb, {"textcode"}, textcode_ini_args, textcode_xml_option,
+                            textcode_xml_args));
+  FunctionEntry contents = entry("chgtxtcontdescr", true, call_chgtxtcontdescr);
+  contents.ini_names = {"chgtextcontents"};
+  contents.ini_args = chgtextcontents_ini_args;
+  r.push_back(contents);
+  r.push_back(plain_options("chgtxtweb", call_chgtxtweb, {"chgtexts"}, chgtexts_ini_args, chgtexts_xml_option,
+                            chgtexts_xml_args));
   FunctionEntry filecalc = xml_only("tabselweb", {"filecalculation"}, filecalc_xml_option, filecalc_xml_args);
   filecalc.exported = true;
   filecalc.call = call_tabselweb;

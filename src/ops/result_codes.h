@@ -35,7 +35,17 @@ inline constexpr int32_t kBadAlternative = 99;
 // tabselweb: a calculation against a match file on a table without UNITS,
 // or a match file that cannot be read or does not fit the table.
 inline constexpr int32_t kMatchDoesNotFit = 91;
-// tabselweb: the new variable's name is already a variable's name.
-inline constexpr int32_t kNewVariableExists = 96;
+// Table edits: a new variable name that is already a variable's name.
+inline constexpr int32_t kNewNameExists = 96;
+// ctvaluesweb: several value sets serve a DOMAIN; the caller chooses one and
+// calls again.
+inline constexpr int32_t kChooseValueSet = 99;
+// savedvweb and DvReSave: the input or the output cannot be opened.
+inline constexpr int32_t kResaveCannotOpen = 1;
+// DvReSave's codes for a failed data write: memory ran out, the input's data
+// section is shorter than the table, any other failure.
+inline constexpr int32_t kResaveOutOfMemory = 5;
+inline constexpr int32_t kResaveWriteFailed = 6;
+inline constexpr int32_t kResaveDataShort = 7;
 
 }  // namespace dv::ops_code

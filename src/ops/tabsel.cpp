@@ -23,7 +23,7 @@ using ops_code::kMatchDoesNotFit;
 using ops_code::kNewTextEmpty;
 using ops_code::kNewTextExists;
 using ops_code::kNewTextQuote;
-using ops_code::kNewVariableExists;
+using ops_code::kNewNameExists;
 using ops_code::kNoResult;
 
 // A new value argument: the text before the first "#", the code after it.
@@ -72,7 +72,7 @@ int32_t check_new_variable(const Table& m, const std::string& name, const std::v
   }
   for (const NewValue& v : values)
     if (quoted(v.code)) return kNewTextQuote;
-  if (find_variable(m, name) >= 0) return kNewVariableExists;
+  if (find_variable(m, name) >= 0) return kNewNameExists;
   for (size_t k = 1; k < values.size(); ++k)
     if (values[k].text == values[0].text) return kNewTextExists;
   return 0;

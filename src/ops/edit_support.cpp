@@ -1,0 +1,55 @@
+#include "ops/edit_support.h"
+
+#include <algorithm>
+
+#include "model/writer.h"
+#include "ops/result_codes.h"
+#include "ops/title.h"
+#include "platform/pending_output.h"
+
+namespace dv {
+
+namespace {
+constexpr int kTitleWidth = 72;
+// The largest SHOWDECIMALS the reader takes.
+constexpr int32_t kMaxShowDecimals = 6;
+}  // namespace
+
+int32_t check_no_quote(std::string_view text) {
+  return text.find('"') == std::string_view::npos ? 0 : ops_code::kNewTextQuote;
+}
+
+int32_t check_new_text(std::string_view text) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return ops_code::kNewTextEmpty;
+  return check_no_quote(text);
+}
+
+std::string fit_statement_text(std::string_view text) {
+  return std::string(text.substr(0, kMaxStatementText));
+}
+
+TextList as_text_pieces(std::string_view text) {
+  TextList pieces;
+  for (size_t p = 0; p < text.size(); p += kMaxStatementText) pieces.emplace_back(text.substr(p, kMaxStatementText));
+  return pieces;
+}
+
+void keep_show_decimals_readable(Table& t) {
+  t.show_decimals = std::max(0, std::min({t.show_decimals, t.decimals, kMaxShowDecimals}));
+}
+
+int32_t write_edited_table(Table& t, const char* outfile, const char* title_words) {
+  if (title_words != nullptr) build_title(t, kTitleWidth, title_words);
+  keep_show_decimals_readable(t);
+  PendingOutput output(outfile);
+  if (!output.open()) return ops_code::kCannotOpen;
+  WriterSettingsGuard restore_writer;
+  msave(t, output.stream());
+  int64_t cell_count = compute_cell_count(t);
+  const int32_t rc = dsave(nullptr, output.stream(), t, cell_count, 0, 1, largest_precision(t), stub_cell_count(t),
+                           0, 0, {});
+  if (rc != 0) return rc;
+  return output.commit() ? 0 : kOutputWriteError;
+}
+
+}  // namespace dv
