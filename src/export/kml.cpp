@@ -158,7 +158,9 @@ class PolygonWriter {
   void write() {
     read_cells();
     line_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    line_(std::string("<?kml xmlns=\"") + kKmlNamespace + "\"?>");
+    // The root element of the format (not a processing instruction, which
+    // leaves a document that no KML reader opens).
+    line_(std::string("<kml xmlns=\"") + kKmlNamespace + "\">");
     line_("<Document>");
     write_styles();
     line_("  <Folder>");
@@ -167,6 +169,7 @@ class PolygonWriter {
     for (size_t g = 0; g < m_.geo().values.size(); ++g) write_region(g);
     line_("  </Folder>");
     line_("</Document>");
+    line_("</kml>");
   }
 
  private:
