@@ -15,6 +15,8 @@
 #include "export/asp_page.h"
 #include "export/cell_file.h"
 #include "export/html_table.h"
+#include "export/gesmes.h"
+#include "export/kml.h"
 #include "export/print_matrix.h"
 #include "export/print_table.h"
 #include "export/relational_matrix.h"
@@ -85,12 +87,27 @@ const Exporter kExporters[] = {
        return AspConv(in, "out.asp", o.number % 2 + 1, kSymbols, o.decimal_point, o.number, 0, o.margin * 3, o.number, "",
                       "1", o.number % 2 ? "1" : "", o.number % 2, o.marker);
      }},
+    {"gesmes2003",
+     [](const char* in, const Options& o) {
+       return gesmes2003(in, "out.ges", "", "S'1", "R+2", "I:3", "M?4", "D", "S", "F", "A", o.number % 2 ? "A" : "T",
+                         "O", o.number % 2, o.number % 2 ? "codes.ini" : nullptr, o.number, "K:1", "T?:", "n", "e");
+     }},
+    {"kmlsave", [](const char* in, const Options&) { return kmlsave(in, "out.kml", "."); }},
+    {"kmlsave2", [](const char* in, const Options&) { return kmlsave2(in, "out2.kml", ".", kSymbols); }},
+    {"kmlsave3", [](const char* in, const Options&) { return kmlsave3(in, "out.htm", ".", kSymbols); }},
 };
 
 // A series file for arekonv that names some series of any table.
 constexpr const char* kSeriesFile =
     "[series1]\ndvfile=in.dv\nTSDSelection=\nSeriesName=Total\n"
     "[series2]\ndvfile=IN.DV\nTSDSelection=region=North,\nSeriesName=North\n";
+
+// A code file for gesmes2003 and a coordinate file for the map exports of
+// a table whose first variable has MAP "map" (values coded "a" and "b").
+constexpr const char* kCodeFile = "[region]\nNorth=N?1\nSouth=S'2\n";
+constexpr const char* kCoordinateFile =
+    "[Style1]\nid=s1\n[Style2]\nid=s2\n[a]\nLon1=1\nLat1=2\nLon2=3\nLat2=4\nlat1=5\nlon1=6\n"
+    "[b]\nLon1=x\nlat1=7\n[maps]\npart1=<html>\nwidth=9\n[center]\nlat=1\nlon=2\nzoom=3\n";
 
 }  // namespace
 
@@ -108,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const dv::fuzz::WorkspaceRun ws;
   const std::string in = ws.write("in.dv", table);
   ws.write("series.ini", kSeriesFile);
+  ws.write("codes.ini", kCodeFile);
+  ws.write("map.txt", kCoordinateFile);
   const Options& o = kOptionSets[size % (sizeof kOptionSets / sizeof kOptionSets[0])];
   for (const Exporter& e : kExporters) {
     dv::reader_settings() = dv::ReaderSettings{};

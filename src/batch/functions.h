@@ -115,5 +115,15 @@ IniGather chgtextcontents_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_chgtxtcontdescr(const CallArgs& a);
 IniGather chgtexts_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_chgtxtweb(const CallArgs& a);
+// The GESMES/TS and map exports (fn_gesmes_kml.cpp): INI arguments (with the
+// key checks of "gesmes", which call nothing when a required key is missing)
+// and calls. The XML form has no step for them.
+IniGather gesmes_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_gesmes2003(const CallArgs& a);
+IniGather kml_ini_args(const IniQuery& run, CallArgs& a);
+IniGather kml_symbols_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_kmlsave(const CallArgs& a);
+int32_t call_kmlsave2(const CallArgs& a);
+int32_t call_kmlsave3(const CallArgs& a);
 
 }  // namespace dv

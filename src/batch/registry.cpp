@@ -68,6 +68,14 @@ FunctionEntry exporter(const char* callee, Callee call, std::vector<const char*>
   return e;
 }
 
+// An exported function that only the INI form names.
+FunctionEntry ini_only(const char* callee, Callee call, std::vector<const char*> names, IniGatherer ini) {
+  FunctionEntry e = entry(callee, true, std::move(call));
+  e.ini_names = std::move(names);
+  e.ini_args = ini;
+  return e;
+}
+
 std::vector<FunctionEntry> make_registry() {
   std::vector<FunctionEntry> r;
 
@@ -85,6 +93,9 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
   r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
   r.push_back(exporter("AspConv", call_aspconv, {"asp"}, asp_ini_args, asp_xml_option, asp_xml_args));
+  r.push_back(ini_only("kmlsave", call_kmlsave, {"kml"}, kml_ini_args));
+  r.push_back(ini_only("kmlsave2", call_kmlsave2, {"kml2"}, kml_symbols_ini_args));
+  r.push_back(ini_only("kmlsave3", call_kmlsave3, {"kml3"}, kml_symbols_ini_args));
   r.push_back(exporter("TextConv", call_textconv, {"text"}, text_ini_args, text_xml_option, text_xml_args));
   r.push_back(xml_only("dbakonv", {"dbase1"}, nullptr, dbase1_xml_args));
   r.push_back(xml_only("dbakonv2", {"dbase2"}, nullptr, dbase23_xml_args));
@@ -100,6 +111,7 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(exporter("RelTable", call_reltable, {"reltable"}, graph_ini_args, graph_xml_option, graph_xml_args));
   r.push_back(plain_options("savedvweb", call_savedvweb, {"dvfile"}, dvfile_ini_args, dvfile_xml_option,
                             dvfile_xml_args));
+  r.push_back(ini_only("gesmes2003", call_gesmes2003, {"gesmes"}, gesmes_ini_args));
   r.push_back(plain_options("pivot", call_pivot, {"pivotauto"}, pivotauto_ini_args, pivot_xml_option,
                             pivotauto_xml_args));
   r.push_back(plain_options("variableorder", call_variableorder, {"pivotmanual"}, pivotmanual_ini_args,

@@ -23,6 +23,18 @@ inline constexpr int32_t kHeadingNotTime = 602;     // no heading variable, or i
 inline constexpr int32_t kShortQuarter = 603;       // a "Q1" time text shorter than five characters
 inline constexpr int32_t kTooManyTimeScales = 604;  // TIMEVAL holds more than two time-scale groups
 
+// GESMES/TS interchange (gesmes2003): the table does not hold time series.
+inline constexpr int32_t kGesmesNoTimeval = 605;        // the table has no TIMEVAL
+inline constexpr int32_t kGesmesSeveralHeadings = 606;  // more than one heading variable
+inline constexpr int32_t kGesmesNoHeading = 607;        // no heading variable
+inline constexpr int32_t kGesmesHeadingNotTime = 608;   // the heading variable is not the time variable
+
+// KML documents and the map page (kmlsave, kmlsave2, kmlsave3).
+inline constexpr int32_t kMapNoVariables = 602;          // the table has no variables
+inline constexpr int32_t kMapNoCoordinates = 700;        // the coordinate file cannot be opened
+inline constexpr int32_t kMapNoMap = 701;                // the first variable has no MAP
+inline constexpr int32_t kMapSeveralDimensions = 702;    // more than one further variable has several values
+
 // Memory ran out while exporting (the readers' out-of-memory code).
 inline constexpr int32_t kOutOfMemory = 200;
 

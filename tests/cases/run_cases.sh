@@ -12,6 +12,9 @@
 # fixture in tests/data) is copied as the file it points to; a link inside the
 # folder stays a link.
 set -u
+# Outputs stamped with the time of the run (the GESMES/TS interchange) take
+# this instant instead: 2026-06-15 10:30 UTC.
+export SOURCE_DATE_EPOCH=1781519400
 dvbatch=$1
 shift
 fail=0
