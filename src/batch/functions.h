@@ -90,4 +90,13 @@ IniGather prn_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_asmkonv(const CallArgs& a);
 int32_t call_astkonv(const CallArgs& a);
 
+// The XML exports (fn_xml_exports.cpp): INI arguments and calls of xmlsave
+// ("DVML", INI form only), xdfsave ("XMLC") and sdmxsave ("SDMX").
+IniGather dvml_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_xmlsave(const CallArgs& a);
+IniGather xmlc_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_xdfsave(const CallArgs& a);
+IniGather sdmx_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_sdmxsave(const CallArgs& a);
+
 }  // namespace dv

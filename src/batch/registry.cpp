@@ -81,8 +81,17 @@ std::vector<FunctionEntry> make_registry() {
 
   r.push_back(xml_only("chgdecweb", {"decimals"}, decimals_xml_option, decimals_xml_args));
   r.push_back(xml_only("ExcelConv2005", {"excel"}, excel_xml_option, excel_xml_args));
-  r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
-  r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
+  FunctionEntry cube = entry("xmlsave", true, call_xmlsave);  // the XML form has no DVML
+  cube.ini_names = {"DVML"};
+  cube.ini_args = dvml_ini_args;
+  r.push_back(cube);
+  FunctionEntry statinfo = xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args);
+  statinfo.exported = true;
+  statinfo.call = call_xdfsave;
+  statinfo.ini_names = {"XMLC"};
+  statinfo.ini_args = xmlc_ini_args;
+  r.push_back(statinfo);
+  r.push_back(exporter("sdmxsave", call_sdmxsave, {"SDMX"}, sdmx_ini_args, nullptr, sdmx_xml_args));
   r.push_back(xml_only("AspConv", {"asp"}, asp_xml_option, asp_xml_args));
   r.push_back(exporter("TextConv", call_textconv, {"text"}, text_ini_args, text_xml_option, text_xml_args));
   r.push_back(xml_only("dbakonv", {"dbase1"}, nullptr, dbase1_xml_args));
