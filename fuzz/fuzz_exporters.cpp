@@ -16,8 +16,11 @@
 #include "export/print_matrix.h"
 #include "export/print_table.h"
 #include "export/relational_matrix.h"
+#include "export/sdmx.h"
+#include "export/statinfo_xml.h"
 #include "export/text_report.h"
 #include "export/time_series.h"
+#include "export/xml_cube.h"
 #include "fuzz_harness.h"
 #include "model/reader.h"
 
@@ -76,6 +79,10 @@ const Exporter kExporters[] = {
      [](const char* in, const Options& o) { return cellkonv(in, "out.cel", o.delimiter, nullptr, kSymbols, o.number % 2); }},
     {"arekonv",
      [](const char* in, const Options& o) { return arekonv(in, "out.ser", o.number % 2, "series.ini", o.number % 2); }},
+    {"xmlsave", [](const char* in, const Options& o) { return xmlsave(in, "out.xml", o.number % 2); }},
+    {"xdfsave",
+     [](const char* in, const Options& o) { return xdfsave(in, "out.xdf", o.number, o.delimiter, o.number % 2, o.marker); }},
+    {"sdmxsave", [](const char* in, const Options& o) { return sdmxsave(in, "out.sdmx", o.number, o.delimiter); }},
 };
 
 // A series file for arekonv that names some series of any table.
