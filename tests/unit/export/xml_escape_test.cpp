@@ -35,7 +35,7 @@ TEST(Escape, EachPlaceEscapesWhatCouldEndIt) {
 }
 
 TEST(Escape, ControlCharactersXmlCannotHoldBecomeQuestionMarks) {
-  const std::string in("a\x01b\x1f\x00c\td", 9);
+  const std::string in = std::string("a\x01") + "b\x1f" + std::string(1, '\0') + "c\td";
   EXPECT_EQ(dv::xml_text(in), "a?b??c\td");
   EXPECT_EQ(dv::xml_attr(in + "\""), "a?b??c\td&quot;");
   // HTML and script strings keep their own rules.
