@@ -189,9 +189,14 @@ DayTime day_and_time(const std::string& date) {
 
 void write_prolog(std::string& out, const Document& d, bool doctype) {
   const Table& t = d.t;
+  // The texts are written as the single bytes they are held in: a code page
+  // that is no encoding name, or names a multi-byte encoding under which
+  // those bytes would not be characters, is declared as ISO-8859-1 instead.
   std::string encoding = "ISO-8859-1";
   if (t.codepage && is_encoding_name(*t.codepage)) {
-    encoding = ansi_upper(*t.codepage);
+    const std::string name = ansi_upper(*t.codepage);
+    const bool multi_byte = name.rfind("UTF", 0) == 0 || name.rfind("UCS", 0) == 0 || name == "UNICODE";
+    if (!multi_byte) encoding = name;
   }
   line(out, "<?xml version=\"1.0\" encoding=\"" + encoding + "\" ?>");
   if (doctype) {

@@ -202,6 +202,8 @@ TEST(StatinfoProlog, EncodingDoctypeAndRootByType) {
       {"CODEPAGE=\"8 5\";\n", 2, true,
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n"
        "<!DOCTYPE statinfo_xdf PUBLIC \"-//MERAN//DTD STATINFO_XDF 1.0//EN\" \"statinfo_xdf.dtd\">\n<statinfo_xdf>\n"},
+      // Under a multi-byte encoding the single-byte texts would not be characters.
+      {"CODEPAGE=\"utf-8\";\n", 1, false, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<statinfo_keys>\n"},
       {"", 7, true,
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n"
        "<!DOCTYPE statinfo_cals PUBLIC \"-//MERAN//DTD STATINFO_CALS 1.0//EN\" \"statinfo_cals.dtd\">\n<statinfo_cals>\n"},
