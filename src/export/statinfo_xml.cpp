@@ -302,8 +302,9 @@ void write_dvvariable(std::string& out, const Document& d, size_t k) {
   }
   if (v.prestext != 1) element(out, "prestext", std::to_string(v.prestext));
   if (v.is_time && !t.time_list.empty() && !v.values.empty()) {
-    attr_line(out, "<timeval frequency=\"", t.time_list.front().scale.substr(0, 1), "\">");
-    out.resize(out.size() - 2);  // the value text follows on the same line
+    out += "<timeval frequency=\"";
+    append_xml_attr(out, t.time_list.front().scale.substr(0, 1));
+    out += "\">";
     append_xml_text(out, v.values.front().text);
     line(out, "</timeval>");
   }
