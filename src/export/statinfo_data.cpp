@@ -1,5 +1,5 @@
-// The data parts of the statinfo documents: the CALS table (column
-// specifications, header rows built from the heading variables, body rows
+// The data parts of the statinfo documents: the CALS table (colspec
+// lines, header rows built from the heading variables, body rows
 // walked over the stub variables, footnotes), and the axes, cell notes and
 // keyed cells of the keys and xdf documents.
 #include "export/cell_decimals.h"

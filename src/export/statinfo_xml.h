@@ -59,7 +59,7 @@ void write_docmeta(std::string& out, const Document& d);
 void write_dvvariable(std::string& out, const Document& d, size_t k);
 // The processing metadata: the table's settings and one `dvvariable` each.
 void write_procmeta(std::string& out, const Document& d);
-// The CALS column specifications and header rows.
+// The CALS colspec lines and header rows.
 void write_cals_head(std::string& out, const Document& d);
 // The CALS body rows, the cells read token by token from `data`; the text is
 // handed to `sink` (when not null) whenever it grows large.
