@@ -20,8 +20,11 @@
 #include "export/print_matrix.h"
 #include "export/print_table.h"
 #include "export/relational_matrix.h"
+#include "export/sdmx.h"
+#include "export/statinfo_xml.h"
 #include "export/text_report.h"
 #include "export/time_series.h"
+#include "export/xml_cube.h"
 #include "fuzz_harness.h"
 #include "model/reader.h"
 
@@ -95,6 +98,10 @@ const Exporter kExporters[] = {
     {"kmlsave", [](const char* in, const Options&) { return kmlsave(in, "out.kml", "."); }},
     {"kmlsave2", [](const char* in, const Options&) { return kmlsave2(in, "out2.kml", ".", kSymbols); }},
     {"kmlsave3", [](const char* in, const Options&) { return kmlsave3(in, "out.htm", ".", kSymbols); }},
+    {"xmlsave", [](const char* in, const Options& o) { return xmlsave(in, "out.xml", o.number % 2); }},
+    {"xdfsave",
+     [](const char* in, const Options& o) { return xdfsave(in, "out.xdf", o.number, o.delimiter, o.number % 2, o.marker); }},
+    {"sdmxsave", [](const char* in, const Options& o) { return sdmxsave(in, "out.sdmx", o.number, o.delimiter); }},
 };
 
 // A series file for arekonv that names some series of any table.

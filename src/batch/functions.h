@@ -125,5 +125,13 @@ IniGather kml_symbols_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_kmlsave(const CallArgs& a);
 int32_t call_kmlsave2(const CallArgs& a);
 int32_t call_kmlsave3(const CallArgs& a);
+// The XML exports (fn_xml_exports.cpp): INI arguments and calls of xmlsave
+// ("DVML", INI form only), xdfsave ("XMLC") and sdmxsave ("SDMX").
+IniGather dvml_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_xmlsave(const CallArgs& a);
+IniGather xmlc_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_xdfsave(const CallArgs& a);
+IniGather sdmx_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_sdmxsave(const CallArgs& a);
 
 }  // namespace dv

@@ -90,8 +90,17 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(plain_options("chgdecweb", call_chgdecweb, {"decimals"}, decimals_ini_args, decimals_xml_option,
                             decimals_xml_args));
   r.push_back(xml_only("ExcelConv2005", {"excel"}, excel_xml_option, excel_xml_args));
-  r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
-  r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
+  FunctionEntry cube = entry("xmlsave", true, call_xmlsave);  // the XML form has no DVML
+  cube.ini_names = {"DVML"};
+  cube.ini_args = dvml_ini_args;
+  r.push_back(cube);
+  FunctionEntry statinfo = xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args);
+  statinfo.exported = true;
+  statinfo.call = call_xdfsave;
+  statinfo.ini_names = {"XMLC"};
+  statinfo.ini_args = xmlc_ini_args;
+  r.push_back(statinfo);
+  r.push_back(exporter("sdmxsave", call_sdmxsave, {"SDMX"}, sdmx_ini_args, nullptr, sdmx_xml_args));
   r.push_back(exporter("AspConv", call_aspconv, {"asp"}, asp_ini_args, asp_xml_option, asp_xml_args));
   r.push_back(ini_only("kmlsave", call_kmlsave, {"kml"}, kml_ini_args));
   r.push_back(ini_only("kmlsave2", call_kmlsave2, {"kml2"}, kml_symbols_ini_args));

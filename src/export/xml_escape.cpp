@@ -29,6 +29,17 @@ const char* xml_entity(char c) {
 
 const char* quoted_entity(char c) { return c == '"' ? "&quot;" : xml_entity(c); }
 
+// XML 1.0 allows no control character but TAB, LF and CR, not even as a
+// character reference: any other one becomes "?", as a character without a
+// counterpart does in a code page conversion.
+const char* xml_char_entity(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') return "?";
+  return xml_entity(c);
+}
+
+const char* xml_attr_entity(char c) { return c == '"' ? "&quot;" : xml_char_entity(c); }
+
 template <typename Append>
 std::string to_string(std::string_view text, Append append) {
   std::string out;
@@ -40,11 +51,11 @@ std::string to_string(std::string_view text, Append append) {
 }  // namespace
 
 void append_xml_text(std::string& out, std::string_view text) {
-  append_replaced(out, text, xml_entity);
+  append_replaced(out, text, xml_char_entity);
 }
 
 void append_xml_attr(std::string& out, std::string_view text) {
-  append_replaced(out, text, quoted_entity);
+  append_replaced(out, text, xml_attr_entity);
 }
 
 void append_html_text(std::string& out, std::string_view text) {

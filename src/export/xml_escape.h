@@ -8,7 +8,9 @@
 namespace dv {
 
 // Element content of XML and KML documents: "&", "<" and ">" become entities
-// ("&" first, so the entities are not escaped again); nothing else changes.
+// ("&" first, so the entities are not escaped again), and a control
+// character that XML does not allow (any below 0x20 but TAB, LF and CR)
+// becomes "?"; nothing else changes.
 void append_xml_text(std::string& out, std::string_view text);
 std::string xml_text(std::string_view text);
 

@@ -34,6 +34,14 @@ TEST(Escape, EachPlaceEscapesWhatCouldEndIt) {
   }
 }
 
+TEST(Escape, ControlCharactersXmlCannotHoldBecomeQuestionMarks) {
+  const std::string in = std::string("a\x01") + "b\x1f" + std::string(1, '\0') + "c\td";
+  EXPECT_EQ(dv::xml_text(in), "a?b??c\td");
+  EXPECT_EQ(dv::xml_attr(in + "\""), "a?b??c\td&quot;");
+  // HTML and script strings keep their own rules.
+  EXPECT_EQ(dv::html_text(in), in);
+}
+
 TEST(Escape, AppendKeepsWhatIsAlreadyThere) {
   std::string out = "<a>";
   dv::append_xml_text(out, "x<y");
