@@ -18,6 +18,7 @@
 #include "export/relational_matrix.h"
 #include "export/text_report.h"
 #include "export/time_series.h"
+#include "export/worksheet.h"
 #include "fuzz_harness.h"
 #include "model/reader.h"
 
@@ -76,6 +77,10 @@ const Exporter kExporters[] = {
      [](const char* in, const Options& o) { return cellkonv(in, "out.cel", o.delimiter, nullptr, kSymbols, o.number % 2); }},
     {"arekonv",
      [](const char* in, const Options& o) { return arekonv(in, "out.ser", o.number % 2, "series.ini", o.number % 2); }},
+    {"ExcelConv2005",
+     [](const char* in, const Options& o) {
+       return ExcelConv2005(in, "out.xls", nullptr, kSymbols, o.number, o.number, "*", 1, o.number % 2, o.marker);
+     }},
 };
 
 // A series file for arekonv that names some series of any table.

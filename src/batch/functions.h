@@ -90,4 +90,8 @@ IniGather prn_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_asmkonv(const CallArgs& a);
 int32_t call_astkonv(const CallArgs& a);
 
+// The worksheet export (fn_worksheet.cpp): INI arguments and call.
+IniGather excel_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_excelconv2005(const CallArgs& a);
+
 }  // namespace dv

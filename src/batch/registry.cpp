@@ -80,7 +80,8 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(split);
 
   r.push_back(xml_only("chgdecweb", {"decimals"}, decimals_xml_option, decimals_xml_args));
-  r.push_back(xml_only("ExcelConv2005", {"excel"}, excel_xml_option, excel_xml_args));
+  r.push_back(exporter("ExcelConv2005", call_excelconv2005, {"excel"}, excel_ini_args, excel_xml_option,
+                       excel_xml_args));
   r.push_back(xml_only("xdfsave", {"XMLC1", "XMLC2", "XMLC3"}, xmlc_xml_option, xmlc_xml_args));
   r.push_back(xml_only("sdmxsave", {"SDMX"}, nullptr, sdmx_xml_args));
   r.push_back(xml_only("AspConv", {"asp"}, asp_xml_option, asp_xml_args));

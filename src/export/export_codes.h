@@ -23,6 +23,10 @@ inline constexpr int32_t kHeadingNotTime = 602;     // no heading variable, or i
 inline constexpr int32_t kShortQuarter = 603;       // a "Q1" time text shorter than five characters
 inline constexpr int32_t kTooManyTimeScales = 604;  // TIMEVAL holds more than two time-scale groups
 
+// Worksheet (ExcelConv2005): the sheet would need more rows or columns than
+// its records address (65,536 of each; the stub columns at most 256).
+inline constexpr int32_t kSheetTooLarge = 620;
+
 // Memory ran out while exporting (the readers' out-of-memory code).
 inline constexpr int32_t kOutOfMemory = 200;
 
