@@ -77,6 +77,37 @@ bool has_field(std::string_view list, int k) {
   return separators >= k - 1;
 }
 
+// A plain decimal token whose number text with `decimals` decimals reads
+// back as the token's own value: a sign, at most 15 digits and at most
+// `decimals` (at most 6) of them after the point. Its text is then the token
+// with zeros appended (no tie: the digits beyond are all zero), so the value
+// is written without forming the text. The value is the digits as an integer
+// (exact below 2^53) divided by a power of ten (exact), which the division
+// rounds correctly, as reading the token does. False for any other token.
+bool plain_decimal(std::string_view token, int decimals, double& value) {
+  if (decimals > 6) return false;
+  const bool negative = token[0] == '-';
+  size_t i = negative || token[0] == '+' ? 1 : 0;
+  int64_t mantissa = 0;
+  int digits = 0, after_point = -1;
+  for (; i < token.size(); ++i) {
+    const char ch = token[i];
+    if (ch >= '0' && ch <= '9') {
+      if (++digits > 15) return false;
+      mantissa = mantissa * 10 + (ch - '0');
+      if (after_point >= 0 && ++after_point > decimals) return false;
+    } else if (ch == '.' && after_point < 0) {
+      after_point = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  const double v = static_cast<double>(mantissa) / kPow10[after_point < 0 ? 0 : after_point];
+  value = negative ? -v : v;
+  return true;
+}
+
 // A title line: the text, its final "#" shown as a blank.
 std::string title_line(const std::string& line) {
   if (line.empty() || line.back() != '#') return line;
@@ -142,7 +173,10 @@ class CellSource {
         return;
       }
       if (token_[0] == '"') return write_symbol(c, row, column, quoted_symbol(token_));
-      return c.number(row, column, shown(parse_number(token_), pos));
+      double v;
+      if (!full_precision_ && plain_decimal(token_, decimals_.decimals_at(pos), v)) return c.number(row, column, v);
+      v = parse_number(token_);
+      return c.number(row, column, full_precision_ ? v : shown(v, pos));
     }
     const CellArray& cells = in_.table().cells;
     if (pos >= static_cast<int64_t>(cells.size())) return;
