@@ -6,12 +6,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "../test_files.h"
+#include "export/number_text.h"
 #include "export/worksheet.h"
 #include "export/worksheet_records.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -113,6 +116,45 @@ TEST_F(WorksheetTest, CallersTableGivesItsCellsAndSymbols) {
   EXPECT_EQ(c[8].text, "-");     // the others their default symbols
   EXPECT_EQ(c[8].row, 5);
   EXPECT_EQ(c[8].column, 2);
+}
+
+// Every number is its number text (two decimals here, largest three) read
+// back, whatever form its token has: plain tokens of up to 15 digits within
+// the cell's decimals, longer ones, exponents, signs, ties at two decimals.
+TEST_F(WorksheetTest, NumbersAreTheirNumberTextReadBack) {
+  std::vector<std::string> tokens = {"-0", "+5", "007", "1.", "0.125", "-0.125", "2.675", "1e3", "-1.5E-2",
+                                     "123456789012345", "1234567890123.45", "1234567890123456", "99999999999.995",
+                                     "0.1234567890123456", "12345678901234.5", "-999999999999.99", "4503599627370497"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 300; ++i) {
+    std::string t = std::to_string(random() % 1000000000000000ULL);
+    const size_t point = random() % (t.size() + 1);
+    if (point < t.size()) t.insert(t.size() - std::min<size_t>(point % 4, t.size()), ".");
+    if (random() % 2) t.insert(0, "-");
+    tokens.push_back(t);
+  }
+  std::string table =
+      "CHARSET=\"ANSI\";\nMATRIX=\"M\";\nSUBJECT-AREA=\"S\";\nSUBJECT-CODE=\"S\";\nTITLE=\"T\";\n"
+      "CONTENTS=\"C\";\nUNITS=\"u\";\nDECIMALS=3;\nSHOWDECIMALS=2;\nSTUB=\"row\";\nHEADING=\"col\";\n"
+      "VALUES(\"row\")=";
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (i > 0) table += ',';
+    table.append("\"r").append(std::to_string(i)).append("\"");
+  }
+  table += ";\nVALUES(\"col\")=\"c\";\nDATA=\n";
+  for (const std::string& t : tokens) table += t + " \n";
+  table += ";";
+  ASSERT_EQ(run(write("t.dv", table).c_str(), path("o.xls")), 0);
+  std::vector<double> numbers;
+  for (const Cell& c : cells_of(read("o.xls")))
+    if (c.type == sheet::kNumberType) numbers.push_back(c.number);
+  ASSERT_EQ(numbers.size(), tokens.size());
+  const NumberStyle style{3, false, false};
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    SCOPED_TRACE(tokens[i]);
+    const double want = parse_number(number_text(parse_number(tokens[i]), 2, style));
+    EXPECT_EQ(std::memcmp(&numbers[i], &want, sizeof want), 0) << numbers[i] << " against " << want;
+  }
 }
 
 TEST_F(WorksheetTest, OutputPathWithAFolderIsOpenedAsGivenAndTheCurrentFolderStays) {
