@@ -46,9 +46,9 @@ struct Options {
 bool doubled(const Variable& v, int32_t double_column) {
   return (double_column == 1 || (double_column == 2 && v.doublecolumn == 1)) && v.prestext != 0;
 }
-// A stub variable that takes two columns: doubled, and its values have codes.
+// A stub variable that takes two columns: doubled, and its first value has a code.
 bool two_columns(const Variable& v, int32_t double_column) {
-  return doubled(v, double_column) && has_code(v.values.front());
+  return doubled(v, double_column) && !v.values.empty() && has_code(v.values.front());
 }
 
 // Label of a heading or stub value by its PRESTEXT: code and text, text and
@@ -175,8 +175,7 @@ class CellSource {
       if (token_[0] == '"') return write_symbol(c, row, column, quoted_symbol(token_));
       double v;
       if (!full_precision_ && plain_decimal(token_, decimals_.decimals_at(pos), v)) return c.number(row, column, v);
-      v = parse_number(token_);
-      return c.number(row, column, full_precision_ ? v : shown(v, pos));
+      return c.number(row, column, shown(parse_number(token_), pos));
     }
     const CellArray& cells = in_.table().cells;
     if (pos >= static_cast<int64_t>(cells.size())) return;

@@ -23,6 +23,7 @@ class Record {
     return *this;
   }
   Record& bytes(std::string_view s) {
+    if (s.empty()) return *this;  // an empty view may have no data pointer
     std::memcpy(buf_ + len_, s.data(), s.size());
     len_ += s.size();
     return *this;
