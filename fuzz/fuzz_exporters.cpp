@@ -25,6 +25,7 @@
 #include "export/text_report.h"
 #include "export/time_series.h"
 #include "export/xml_cube.h"
+#include "export/worksheet.h"
 #include "fuzz_harness.h"
 #include "model/reader.h"
 
@@ -102,6 +103,10 @@ const Exporter kExporters[] = {
     {"xdfsave",
      [](const char* in, const Options& o) { return xdfsave(in, "out.xdf", o.number, o.delimiter, o.number % 2, o.marker); }},
     {"sdmxsave", [](const char* in, const Options& o) { return sdmxsave(in, "out.sdmx", o.number, o.delimiter); }},
+    {"ExcelConv2005",
+     [](const char* in, const Options& o) {
+       return ExcelConv2005(in, "out.xls", nullptr, kSymbols, o.number, o.number, "*", 1, o.number % 2, o.marker);
+     }},
 };
 
 // A series file for arekonv that names some series of any table.

@@ -133,5 +133,8 @@ IniGather xmlc_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_xdfsave(const CallArgs& a);
 IniGather sdmx_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_sdmxsave(const CallArgs& a);
+// The worksheet export (fn_worksheet.cpp): INI arguments and call.
+IniGather excel_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_excelconv2005(const CallArgs& a);
 
 }  // namespace dv

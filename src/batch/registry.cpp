@@ -89,7 +89,8 @@ std::vector<FunctionEntry> make_registry() {
 
   r.push_back(plain_options("chgdecweb", call_chgdecweb, {"decimals"}, decimals_ini_args, decimals_xml_option,
                             decimals_xml_args));
-  r.push_back(xml_only("ExcelConv2005", {"excel"}, excel_xml_option, excel_xml_args));
+  r.push_back(exporter("ExcelConv2005", call_excelconv2005, {"excel"}, excel_ini_args, excel_xml_option,
+                       excel_xml_args));
   FunctionEntry cube = entry("xmlsave", true, call_xmlsave);  // the XML form has no DVML
   cube.ini_names = {"DVML"};
   cube.ini_args = dvml_ini_args;

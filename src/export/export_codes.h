@@ -34,6 +34,9 @@ inline constexpr int32_t kMapNoVariables = 602;          // the table has no var
 inline constexpr int32_t kMapNoCoordinates = 700;        // the coordinate file cannot be opened
 inline constexpr int32_t kMapNoMap = 701;                // the first variable has no MAP
 inline constexpr int32_t kMapSeveralDimensions = 702;    // more than one further variable has several values
+// Worksheet (ExcelConv2005): the sheet would need more rows or columns than
+// its records address (65,536 of each; the stub columns at most 256).
+inline constexpr int32_t kSheetTooLarge = 620;
 
 // Memory ran out while exporting (the readers' out-of-memory code).
 inline constexpr int32_t kOutOfMemory = 200;

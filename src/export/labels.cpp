@@ -42,7 +42,8 @@ Captions read_captions(const char* path, CaptionSet set) {
   Captions c;
   for (const CaptionKey& k : kKeys) {
     const char* def = set == CaptionSet::TextReport ? k.text_default : k.spreadsheet_default;
-    c.*k.field = file.get_string(k.section, k.key, def, kCaptionMax + 1);
+    const size_t max = set == CaptionSet::TextReport ? kCaptionMax : kSpreadsheetCaptionMax;
+    c.*k.field = file.get_string(k.section, k.key, def, max + 1);
   }
   c.sort_name = file.get_string("Global", "$$SORT", "$$SORT", kSortCaptionMax + 1);
   return c;

@@ -20,8 +20,10 @@ struct Captions {
 // Which exporter's default captions fill the keys the file lacks.
 enum class CaptionSet { TextReport, Spreadsheet };
 
-// Longest caption kept (the sort variable's caption may be longer).
+// Longest caption kept (the sort variable's caption may be longer): by the
+// text report, and by the worksheet.
 inline constexpr size_t kCaptionMax = 59;
+inline constexpr size_t kSpreadsheetCaptionMax = 79;
 inline constexpr size_t kSortCaptionMax = 255;
 
 // Reads the captions from the label file at `path` (null or missing: defaults).

@@ -6,9 +6,11 @@
 # or query.xml), its input files and an expected/ folder. The case is copied
 # to a scratch folder, dvbatch runs there, and every file in expected/ must
 # exist in the scratch folder with the same bytes; expected/absent lists files
-# that must not exist. An optional file "exit" holds the expected exit status
-# (default 0); an optional file "stderr" holds what dvbatch must print on
-# standard error, exactly. An input that is a link out of the case folder (to a shared
+# that must not exist. An expected file named <name>.hex is a hand-written
+# byte listing of the file <name> (hex pairs, quoted texts and "#" comments,
+# read by hex_bytes.pl), for binary outputs. An optional file "exit" holds the
+# expected exit status (default 0); an optional file "stderr" holds what
+# dvbatch must print on standard error, exactly. An input that is a link out of the case folder (to a shared
 # fixture in tests/data) is copied as the file it points to; a link inside the
 # folder stays a link.
 set -u
@@ -61,6 +63,15 @@ for dir in "$@"; do
         if [ -e "$work/$missing" ]; then echo "FAIL $name: $missing should not exist"; ok=0; fi
       done <"$exp"
       continue
+    fi
+    if [[ $f == *.hex ]]; then
+      f=${f%.hex}
+      if ! "$(dirname "$0")/hex_bytes.pl" "$exp" >"$work/.expected_$f"; then
+        echo "FAIL $name: $f.hex cannot be read"
+        ok=0
+        continue
+      fi
+      exp=$work/.expected_$f
     fi
     if ! cmp -s "$exp" "$work/$f"; then
       echo "FAIL $name: $f differs"
