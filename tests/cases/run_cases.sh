@@ -7,7 +7,9 @@
 # to a scratch folder, dvbatch runs there, and every file in expected/ must
 # exist in the scratch folder with the same bytes; expected/absent lists files
 # that must not exist. An optional file "exit" holds the expected exit status
-# (default 0). An input that is a link out of the case folder (to a shared
+# (default 0). An optional file "env" holds NAME=VALUE lines set in dvbatch's
+# environment (SOURCE_DATE_EPOCH fixes the date that DBF headers carry). An
+# input that is a link out of the case folder (to a shared
 # fixture in tests/data) is copied as the file it points to; a link inside the
 # folder stays a link.
 set -u
@@ -34,7 +36,9 @@ for dir in "$@"; do
   done
   query=query.ini
   [ -f "$dir/query.xml" ] && query=query.xml
-  (cd "$work" && "$dvbatch" "$query" >"$work/.stdout" 2>&1)
+  env_vars=()
+  [ -f "$dir/env" ] && mapfile -t env_vars < <(grep -v '^[[:space:]]*$' "$dir/env")
+  (cd "$work" && env "${env_vars[@]}" "$dvbatch" "$query" >"$work/.stdout" 2>&1)
   status=$?
   want=0
   [ -f "$dir/exit" ] && want=$(tr -d ' \r\n' <"$dir/exit")
