@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "export/cell_file.h"
+#include "export/dbase.h"
+#include "export/lotus.h"
 #include "export/print_matrix.h"
 #include "export/print_table.h"
 #include "export/relational_matrix.h"
@@ -76,6 +78,12 @@ const Exporter kExporters[] = {
      [](const char* in, const Options& o) { return cellkonv(in, "out.cel", o.delimiter, nullptr, kSymbols, o.number % 2); }},
     {"arekonv",
      [](const char* in, const Options& o) { return arekonv(in, "out.ser", o.number % 2, "series.ini", o.number % 2); }},
+    {"dbakonv", [](const char* in, const Options&) { return dbakonv(in, "out1.dbf", "unit", 0, nullptr); }},
+    {"dbakonv2", [](const char* in, const Options&) { return dbakonv2(in, "out2.dbf", 0, nullptr); }},
+    {"dbakonv3", [](const char* in, const Options&) { return dbakonv3(in, "out3.dbf", 0, nullptr); }},
+    {"dbaseConv",
+     [](const char* in, const Options& o) { return dbaseConv(in, "out4.dbf", 0, nullptr, kSymbols, o.number, 0, "*"); }},
+    {"lotkonv", [](const char* in, const Options& o) { return lotkonv(in, o.number % 2 ? "out.wk1" : "out.wks", nullptr, kSymbols); }},
 };
 
 // A series file for arekonv that names some series of any table.
