@@ -43,6 +43,28 @@ class CellNumbers {
   explicit CellNumbers(InStream& in) : reader_(std::in_place, in) {}
   explicit CellNumbers(const Table& t) : table_(&t) {}
 
+  // Skips the next cell, telling whether its number surely fits a field of
+  // the least width: a token of at most 8 integer digits without an exponent
+  // (with a sign and a carry from rounding, at most 10 characters before the
+  // point), or a data symbol. Otherwise `value` is its number.
+  bool next_fits(double& value) {
+    if (reader_) {
+      if (ended_ || !reader_->next(token_)) {
+        ended_ = true;
+        return true;
+      }
+      if (token_[0] == '"') return true;
+      size_t i = token_[0] == '-' || token_[0] == '+' ? 1 : 0;
+      size_t digits = 0;
+      while (i < token_.size() && token_[i] >= '0' && token_[i] <= '9') ++i, ++digits;
+      if (digits <= 8 && token_.find_first_of("eE") == std::string::npos) return true;
+      value = parse_number(token_);
+      return false;
+    }
+    value = next();
+    return false;
+  }
+
   double next() {
     if (reader_) {
       if (ended_ || !reader_->next(token_)) {
@@ -78,11 +100,13 @@ int32_t integer_part_length(double v, int32_t decimals) {
 // The widths of `fields` numeric fields that take the cells in turn (cell
 // p goes to field p mod fields): 10, or more when an integer part needs it.
 // The length of a rounded integer part grows with the magnitude, so the
-// smallest and the largest number of each field decide.
+// smallest and the largest number of each field decide; numbers that surely
+// fit are not converted.
 std::vector<int32_t> numeric_widths(CellNumbers& cells, int64_t count, int64_t fields, int32_t decimals) {
   std::vector<double> lo(static_cast<size_t>(fields), 0.0), hi(static_cast<size_t>(fields), 0.0);
   for (int64_t p = 0; p < count; ++p) {
-    const double v = cells.next();
+    double v = 0;
+    if (cells.next_fits(v)) continue;
     const size_t f = static_cast<size_t>(p % fields);
     if (v < lo[f]) lo[f] = v;
     if (v > hi[f]) hi[f] = v;
