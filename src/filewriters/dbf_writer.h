@@ -6,7 +6,7 @@
 // Order of use: dbf_alloc, dbf_fldset for every field, dbf_create, then for
 // each record dbf_put_* for its fields and dbf_wrec, last dbf_close.
 //
-// Every failure is a numbered error (DbfError): its line
+// Every failure is a numbered error (namespace dbf_error): its line
 // "\n*** DBF error N - message\n" is printed to standard output, the number
 // is stored in the descriptor and returned.
 //

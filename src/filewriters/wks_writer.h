@@ -7,7 +7,7 @@
 // the body (integers little-endian, 16-bit unless noted). Columns and rows
 // count from 0.
 //
-// Every failure is a numbered error (WksError): its line
+// Every failure is a numbered error (namespace wks_error): its line
 // "\n*** WKS error N - message\n" is printed to standard output, the number
 // is stored in the descriptor and returned.
 #pragma once
