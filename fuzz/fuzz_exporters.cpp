@@ -82,8 +82,13 @@ const Exporter kExporters[] = {
     {"dbakonv2", [](const char* in, const Options&) { return dbakonv2(in, "out2.dbf", 0, nullptr); }},
     {"dbakonv3", [](const char* in, const Options&) { return dbakonv3(in, "out3.dbf", 0, nullptr); }},
     {"dbaseConv",
-     [](const char* in, const Options& o) { return dbaseConv(in, "out4.dbf", 0, nullptr, kSymbols, o.number, 0, "*"); }},
-    {"lotkonv", [](const char* in, const Options& o) { return lotkonv(in, o.number % 2 ? "out.wk1" : "out.wks", nullptr, kSymbols); }},
+     [](const char* in, const Options& o) {
+       return dbaseConv(in, "out4.dbf", 0, nullptr, kSymbols, o.number, 0, "*");
+     }},
+    {"lotkonv",
+     [](const char* in, const Options& o) {
+       return lotkonv(in, o.number % 2 ? "out.wk1" : "out.wks", nullptr, kSymbols);
+     }},
 };
 
 // A series file for arekonv that names some series of any table.

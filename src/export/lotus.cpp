@@ -126,7 +126,9 @@ class Sheet {
     // Column widths exist for the first 256 columns only.
     for (int32_t i = 0; i < s && i <= 255; ++i) {
       size_t longest = 0;
-      for (const Value& v : t_.variables[stub_[static_cast<size_t>(i)]].values) longest = std::max(longest, v.text.size());
+      for (const Value& v : t_.variables[stub_[static_cast<size_t>(i)]].values) {
+        longest = std::max(longest, v.text.size());
+      }
       keep(wks_column_width(w_, i, longest == 0 ? 6 : static_cast<int32_t>(longest) + 1));
     }
   }

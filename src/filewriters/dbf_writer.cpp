@@ -208,8 +208,9 @@ int32_t dbf_put_value(DbfFile& d, int32_t number, double value) {
     case 'N': {
       // Up to 15 decimals without printf; more (which dBase readers do not
       // take) as printf prints them.
-      const size_t n = f.decimals <= 15 ? format_fixed(text, value, f.decimals)
-                                        : static_cast<size_t>(std::snprintf(text, sizeof text, "%.*f", f.decimals, value));
+      const size_t n = f.decimals <= 15
+                           ? format_fixed(text, value, f.decimals)
+                           : static_cast<size_t>(std::snprintf(text, sizeof text, "%.*f", f.decimals, value));
       right_align(d, f, std::string_view(text, n < sizeof text ? n : sizeof text - 1));
       break;
     }

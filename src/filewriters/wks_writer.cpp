@@ -146,7 +146,11 @@ WksRecord wks_column_width_record(int32_t column, int32_t width) {
 
 WksRecord wks_integer_record(uint8_t format, int32_t column, int32_t row, int32_t value) {
   WksRecord r = record_of(wks_op::kInteger);
-  Body(r).u8(format).u16(static_cast<uint32_t>(column)).u16(static_cast<uint32_t>(row)).u16(static_cast<uint32_t>(value));
+  Body(r)
+      .u8(format)
+      .u16(static_cast<uint32_t>(column))
+      .u16(static_cast<uint32_t>(row))
+      .u16(static_cast<uint32_t>(value));
   return r;
 }
 

@@ -42,7 +42,8 @@ TEST(DbfWriter, HeaderAndFieldDescriptorBytes) {
   d->record_count = 0x01020304;
   const std::string header = bytes_of(dbf_header_bytes(*d, 2024, 2, 29));
   // version, date 124/2/29, count, header length 97, record length 23, 20 zero bytes
-  EXPECT_EQ(header, std::string("\x03\x7C\x02\x1D", 4) + le32(0x01020304) + le16(97) + le16(23) + std::string(20, '\0'));
+  EXPECT_EQ(header,
+            std::string("\x03\x7C\x02\x1D", 4) + le32(0x01020304) + le16(97) + le16(23) + std::string(20, '\0'));
   EXPECT_EQ(bytes_of(dbf_field_bytes(d->fields[1])), descriptor("REGION", 'C', 12, 0));
   EXPECT_EQ(bytes_of(dbf_field_bytes(d->fields[2])), descriptor("TABCELL", 'N', 10, 2));
   EXPECT_EQ(d->fields[1].format, "%12c");

@@ -46,7 +46,8 @@ TEST(WksWriter, LabelPrefixAndLength) {
   EXPECT_EQ(wks_record_bytes(wks_label_record(127, 0, 1, "Hello")),
             b({15, 0, 12, 0, 127, 0, 0, 1, 0, '\'', 'H', 'e', 'l', 'l', 'o', 0}));
   // A prefix character stays as the prefix.
-  EXPECT_EQ(wks_record_bytes(wks_label_record(255, 2, 0, "^Mid")), b({15, 0, 10, 0, 255, 2, 0, 0, 0, '^', 'M', 'i', 'd', 0}));
+  EXPECT_EQ(wks_record_bytes(wks_label_record(255, 2, 0, "^Mid")),
+            b({15, 0, 10, 0, 255, 2, 0, 0, 0, '^', 'M', 'i', 'd', 0}));
   EXPECT_EQ(wks_record_bytes(wks_label_record(255, 0, 0, "")), b({15, 0, 7, 0, 255, 0, 0, 0, 0, '\'', 0}));
   // 300 characters: prefix and text cut to 240, body length 246.
   const std::string long_text(300, 'x');
@@ -82,7 +83,8 @@ TEST(WksWriter, WholeFileThroughTheCellWriter) {
   EXPECT_EQ(row, 3);
   ASSERT_EQ(wks_close(w), 0);
   std::string want = b({0, 0, 2, 0, 6, 4});
-  want += b({7, 0, 30, 0, 1, 0, 3, 0, 0xF1, 0, 10, 0, 7, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 72, 0});
+  want += b({7, 0, 30, 0, 1, 0, 3, 0, 0xF1, 0, 10, 0, 7, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0,
+             72, 0});
   want += b({8, 0, 3, 0, 0, 0, 6});
   want += b({15, 0, 9, 0, 127, 1, 0, 2, 0, '\'', 'a', 'b', 0});
   want += b({15, 0, 9, 0, 127, 2, 0, 2, 0, '"', 'c', 'd', 0});
