@@ -56,6 +56,24 @@ TEST(DbaseExport, GivenTableGivesItsCellsSymbolsAsZero) {
   for (const std::string& r : cells) EXPECT_EQ(r.substr(r.size() - 10), "         0");
 }
 
+TEST(DbaseExport, VariableWithoutNameTakesTheUnitName) {
+  test::ScratchDir dir;
+  Table t;
+  t.variables = {test::make_variable(std::nullopt, {"a", "bb", "ccccccc"}), test::make_variable("Year", {"2001"})};
+  t.first_heading = 1;
+  // The name is cut to the field's width (7, its longest value text); an
+  // empty unit name leaves the writer's name of an undefined field.
+  const std::pair<const char*, std::string> cases[] = {{"Unitvariable", std::string("Unitvar\0\0\0\0", 11)},
+                                                       {"", std::string("***NULL***\0", 11)}};
+  for (const auto& [unit, name] : cases) {
+    ASSERT_EQ(dbakonv(nullptr, dir.path("t.dbf").c_str(), unit, 0, &t), 0);
+    const std::string file = dir.read("t.dbf");
+    EXPECT_EQ(file.substr(32, 11), name) << unit;
+    EXPECT_EQ(file.substr(64, 11), std::string("Year\0\0\0\0\0\0\0", 11));
+    EXPECT_EQ(records_of(file).size(), 3u);
+  }
+}
+
 TEST(DbaseExport, NumericFieldsWidenPerColumnOnlyForIntegerParts) {
   test::ScratchDir dir;
   // Column c1 holds a 12-digit integer part, column c2 only numbers that fit.
