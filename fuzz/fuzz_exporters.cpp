@@ -17,6 +17,8 @@
 #include "export/html_table.h"
 #include "export/gesmes.h"
 #include "export/kml.h"
+#include "export/dbase.h"
+#include "export/lotus.h"
 #include "export/print_matrix.h"
 #include "export/print_table.h"
 #include "export/relational_matrix.h"
@@ -106,6 +108,16 @@ const Exporter kExporters[] = {
     {"ExcelConv2005",
      [](const char* in, const Options& o) {
        return ExcelConv2005(in, "out.xls", nullptr, kSymbols, o.number, o.number, "*", 1, o.number % 2, o.marker);
+    {"dbakonv", [](const char* in, const Options&) { return dbakonv(in, "out1.dbf", "unit", 0, nullptr); }},
+    {"dbakonv2", [](const char* in, const Options&) { return dbakonv2(in, "out2.dbf", 0, nullptr); }},
+    {"dbakonv3", [](const char* in, const Options&) { return dbakonv3(in, "out3.dbf", 0, nullptr); }},
+    {"dbaseConv",
+     [](const char* in, const Options& o) {
+       return dbaseConv(in, "out4.dbf", 0, nullptr, kSymbols, o.number, 0, "*");
+     }},
+    {"lotkonv",
+     [](const char* in, const Options& o) {
+       return lotkonv(in, o.number % 2 ? "out.wk1" : "out.wks", nullptr, kSymbols);
      }},
 };
 

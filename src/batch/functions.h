@@ -136,5 +136,15 @@ int32_t call_sdmxsave(const CallArgs& a);
 // The worksheet export (fn_worksheet.cpp): INI arguments and call.
 IniGather excel_ini_args(const IniQuery& run, CallArgs& a);
 int32_t call_excelconv2005(const CallArgs& a);
+// The dBase and Lotus exports (fn_dbase_lotus.cpp): INI arguments and calls.
+IniGather dbase1_ini_args(const IniQuery& run, CallArgs& a);
+IniGather dbase23_ini_args(const IniQuery& run, CallArgs& a);
+IniGather dbase4_ini_args(const IniQuery& run, CallArgs& a);
+IniGather lotus_ini_args(const IniQuery& run, CallArgs& a);
+int32_t call_dbakonv(const CallArgs& a);
+int32_t call_dbakonv2(const CallArgs& a);
+int32_t call_dbakonv3(const CallArgs& a);
+int32_t call_dbaseconv(const CallArgs& a);
+int32_t call_lotkonv(const CallArgs& a);
 
 }  // namespace dv

@@ -107,13 +107,14 @@ std::vector<FunctionEntry> make_registry() {
   r.push_back(ini_only("kmlsave2", call_kmlsave2, {"kml2"}, kml_symbols_ini_args));
   r.push_back(ini_only("kmlsave3", call_kmlsave3, {"kml3"}, kml_symbols_ini_args));
   r.push_back(exporter("TextConv", call_textconv, {"text"}, text_ini_args, text_xml_option, text_xml_args));
-  r.push_back(xml_only("dbakonv", {"dbase1"}, nullptr, dbase1_xml_args));
-  r.push_back(xml_only("dbakonv2", {"dbase2"}, nullptr, dbase23_xml_args));
-  r.push_back(xml_only("dbakonv3", {"dbase3"}, nullptr, dbase23_xml_args));
-  r.push_back(xml_only("dbaseConv", {"dbase4"}, dbase4_xml_option, dbase4_xml_args));
+  r.push_back(exporter("dbakonv", call_dbakonv, {"dbase1"}, dbase1_ini_args, nullptr, dbase1_xml_args));
+  r.push_back(exporter("dbakonv2", call_dbakonv2, {"dbase2"}, dbase23_ini_args, nullptr, dbase23_xml_args));
+  r.push_back(exporter("dbakonv3", call_dbakonv3, {"dbase3"}, dbase23_ini_args, nullptr, dbase23_xml_args));
+  r.push_back(exporter("dbaseConv", call_dbaseconv, {"dbase4"}, dbase4_ini_args, dbase4_xml_option,
+                       dbase4_xml_args));
   r.push_back(exporter("utgraph", call_utgraph, {"graph", "matrix"}, graph_ini_args, graph_xml_option,
                        graph_xml_args));
-  r.push_back(xml_only("lotkonv", {"lotus"}, nullptr, lotus_xml_args));
+  r.push_back(exporter("lotkonv", call_lotkonv, {"lotus"}, lotus_ini_args, nullptr, lotus_xml_args));
   r.push_back(exporter("htmkonv", call_htmkonv, {"html1"}, html_ini_args, nullptr, html_xml_args));
   r.push_back(exporter("htmkonv2", call_htmkonv2, {"html2"}, html_ini_args, nullptr, html_xml_args));
   r.push_back(exporter("asmkonv", call_asmkonv, {"prnmatrix"}, prn_ini_args, prn_xml_option, prn_xml_args));

@@ -10,7 +10,9 @@
 # byte listing of the file <name> (hex pairs, quoted texts and "#" comments,
 # read by hex_bytes.pl), for binary outputs. An optional file "exit" holds the
 # expected exit status (default 0); an optional file "stderr" holds what
-# dvbatch must print on standard error, exactly. An input that is a link out of the case folder (to a shared
+# dvbatch must print on standard error, exactly. An optional file "env" holds
+# NAME=VALUE lines set in dvbatch's environment (SOURCE_DATE_EPOCH fixes the
+# date that DBF headers carry). An input that is a link out of the case folder (to a shared
 # fixture in tests/data) is copied as the file it points to; a link inside the
 # folder stays a link.
 set -u
@@ -40,7 +42,13 @@ for dir in "$@"; do
   done
   query=query.ini
   [ -f "$dir/query.xml" ] && query=query.xml
-  (cd "$work" && "$dvbatch" "$query" >"$work/.stdout" 2>"$work/.stderr")
+# that must not exist. An expected file named <name>.hex is a hand-written
+# byte listing of the file <name> (hex pairs, quoted texts and "#" comments,
+# read by hex_bytes.pl), for binary outputs. An optional file "exit" holds the
+# expected exit status (default 0); an optional file "stderr" holds what
+# dvbatch must print on standard error, exactly. An optional file "env" holds
+# NAME=VALUE lines set in dvbatch's environment (SOURCE_DATE_EPOCH fixes the
+# date that DBF headers carry). An input that is a link out of the case folder (to a shared
   status=$?
   want=0
   [ -f "$dir/exit" ] && want=$(tr -d ' \r\n' <"$dir/exit")
