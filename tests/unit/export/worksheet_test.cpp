@@ -129,8 +129,11 @@ TEST_F(WorksheetTest, NumbersAreTheirNumberTextReadBack) {
   for (int i = 0; i < 300; ++i) {
     std::string t = std::to_string(random() % 1000000000000000ULL);
     const size_t point = random() % (t.size() + 1);
-    if (point < t.size()) t.insert(t.size() - std::min<size_t>(point % 4, t.size()), ".");
-    if (random() % 2) t.insert(0, "-");
+    if (point < t.size()) {
+      const size_t at = t.size() - std::min<size_t>(point % 4, t.size());
+      t = t.substr(0, at) + "." + t.substr(at);
+    }
+    if (random() % 2) t = "-" + t;
     tokens.push_back(t);
   }
   std::string table =
