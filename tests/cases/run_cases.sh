@@ -42,13 +42,9 @@ for dir in "$@"; do
   done
   query=query.ini
   [ -f "$dir/query.xml" ] && query=query.xml
-# that must not exist. An expected file named <name>.hex is a hand-written
-# byte listing of the file <name> (hex pairs, quoted texts and "#" comments,
-# read by hex_bytes.pl), for binary outputs. An optional file "exit" holds the
-# expected exit status (default 0); an optional file "stderr" holds what
-# dvbatch must print on standard error, exactly. An optional file "env" holds
-# NAME=VALUE lines set in dvbatch's environment (SOURCE_DATE_EPOCH fixes the
-# date that DBF headers carry). An input that is a link out of the case folder (to a shared
+  env_vars=()
+  [ -f "$dir/env" ] && mapfile -t env_vars < <(grep -v '^[[:space:]]*$' "$dir/env")
+  (cd "$work" && env "${env_vars[@]}" "$dvbatch" "$query" >"$work/.stdout" 2>"$work/.stderr")
   status=$?
   want=0
   [ -f "$dir/exit" ] && want=$(tr -d ' \r\n' <"$dir/exit")
