@@ -343,6 +343,7 @@ int32_t run(const char* infile, const char* outfile, Table* given, const Options
   SheetCursor cursor(&out);
   SheetWriter sheet(t, opt, layout, marks, cells, cursor);
   write_bof(out);
+  write_xf(out);
   sheet.write_title();
   sheet.write_heading();
   sheet.write_rows();

@@ -45,6 +45,8 @@ class Record {
 
 void write_bof(OutStream& out) { Record(kBofType).u16(2).u16(0x10).write(out); }
 
+void write_xf(OutStream& out) { Record(kXfType).u8(0).u8(0).u8(0).u8(0).write(out); }
+
 void write_colwidth(OutStream& out, uint8_t column, uint16_t width) {
   Record(kColWidthType).u8(column).u8(column).u16(width).write(out);
 }

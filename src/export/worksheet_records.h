@@ -3,6 +3,7 @@
 //
 //   record    type  length  body
 //   BOF       0009  4       version 0002, document type 0010 (worksheet)
+//   XF        0043  4       font 00, unused 00, number format and protection 00, alignment and borders 00
 //   COLWIDTH  0024  4       first column (8 bits), last column (8 bits), width (16 bits, 1/256 character)
 //   LABEL     0004  n + 8   row (16), column (16), three attribute bytes, length n (8 bits), n bytes of text
 //   NUMBER    0003  15      row (16), column (16), three attribute bytes, 8-byte IEEE double
@@ -19,6 +20,7 @@
 namespace dv::sheet {
 
 inline constexpr uint16_t kBofType = 0x0009;
+inline constexpr uint16_t kXfType = 0x0043;
 inline constexpr uint16_t kColWidthType = 0x0024;
 inline constexpr uint16_t kLabelType = 0x0004;
 inline constexpr uint16_t kNumberType = 0x0003;
@@ -41,6 +43,10 @@ inline constexpr int32_t kWidestColumn = 255;
 
 // BOF: the worksheet begins.
 void write_bof(OutStream& out);
+// XF: one cell format, right after BOF: the first font, the general number
+// format, no protection, general alignment and no borders. Readers that look
+// a text cell's format up drop every LABEL of a file without one.
+void write_xf(OutStream& out);
 // COLWIDTH: column `column` is `width` 1/256 characters wide.
 void write_colwidth(OutStream& out, uint8_t column, uint16_t width);
 // LABEL: a text cell; a text longer than kLabelTextMax is cut to it.

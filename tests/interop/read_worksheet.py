@@ -5,11 +5,9 @@ hand in SHEET: one line per row, cells separated by TABs, a number cell
 written "=" and its value, any other cell a text (an empty text is an empty
 cell; trailing empty cells and rows are left out).
 
-Every cell xlrd reads must equal the sheet's. ssconvert must open the file
-and read every number at its place with its value; a text it reads must be
-the sheet's text at that place. (Gnumeric takes no text cell from a file
-without format records, which this worksheet has none of: it reports how
-many of the sheet's texts it read.)
+Every cell xlrd reads must equal the sheet's, and so must every cell
+ssconvert reads: each number at its place with its value and each text at its
+place with its characters, none missing and none added.
 
 usage: read_worksheet.py SHEET FILE
 """
@@ -83,17 +81,14 @@ def main():
             if want.get(key) != got.get(key):
                 print(f"cell {key}: expected {want.get(key)!r}, xlrd reads {got.get(key)!r}")
         sys.exit(f"{path}: xlrd reads other cells than {sheet}")
-    numbers = {k: v for k, v in want.items() if isinstance(v, float)}
     gnumeric = ssconvert_cells(path)
-    for key, value in gnumeric.items():
-        if want.get(key) != value:
-            sys.exit(f"{path}: ssconvert reads cell {key} as {value!r}, expected {want.get(key)!r}")
-    missing = [k for k in numbers if k not in gnumeric]
-    if missing:
-        sys.exit(f"{path}: ssconvert lacks the numbers at {missing}")
-    texts = len(want) - len(numbers)
-    read = len(gnumeric) - len(numbers)
-    print(f"{path}: xlrd reads all {len(want)} cells; ssconvert all {len(numbers)} numbers and {read} of {texts} texts")
+    if gnumeric != want:
+        for key in sorted(set(want) | set(gnumeric)):
+            if want.get(key) != gnumeric.get(key):
+                print(f"cell {key}: expected {want.get(key)!r}, ssconvert reads {gnumeric.get(key)!r}")
+        sys.exit(f"{path}: ssconvert reads other cells than {sheet}")
+    texts = sum(1 for v in want.values() if isinstance(v, str))
+    print(f"{path}: xlrd and ssconvert read all {len(want)} cells, {texts} of them texts")
 
 
 main()

@@ -40,6 +40,7 @@ std::string written(Write write) {
 TEST(WorksheetRecords, EachWriterPutsOutItsExactBytes) {
   EXPECT_EQ(written([](OutStream& s) { sheet::write_bof(s); }), bytes({0x09, 0, 0x04, 0, 0x02, 0, 0x10, 0}));
   EXPECT_EQ(written([](OutStream& s) { sheet::write_eof(s); }), bytes({0x0A, 0, 0, 0}));
+  EXPECT_EQ(written([](OutStream& s) { sheet::write_xf(s); }), bytes({0x43, 0, 0x04, 0, 0, 0, 0, 0}));
   EXPECT_EQ(written([](OutStream& s) { sheet::write_colwidth(s, 3, 0x0A00); }),
             bytes({0x24, 0, 0x04, 0, 0x03, 0x03, 0x00, 0x0A}));
   // Row 0x0102, column 0x0304: low byte first.
