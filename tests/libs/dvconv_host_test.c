@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,6 +345,13 @@ static void check_others(void) {
   CHECK(EXPORT(DorInit)() == 1 && EXPORT(DorGFree)() == 1, "DorInit, DorGFree");
   uint32_t size = EXPORT(SpaceSpec)(1), free_bytes = EXPORT(SpaceSpec)(2);
   CHECK(size > 0 && size >= free_bytes, "SpaceSpec: size %u, free %u", size, free_bytes);
+  /* A size above what 32 bits hold is 4294967295, never the wrapped rest. */
+  struct statvfs fs;
+  if (statvfs(".", &fs) == 0) {
+    const unsigned long long total = (unsigned long long)fs.f_blocks * fs.f_frsize;
+    const uint32_t want = total > 0xFFFFFFFFull ? 0xFFFFFFFFu : (uint32_t)total;
+    CHECK(size == want, "SpaceSpec(1): %u, the file system holds %llu bytes", size, total);
+  }
 
   /* The cell file: one line per row, the cells joined by the delimiter. */
   char pop[4200], cells[4200];

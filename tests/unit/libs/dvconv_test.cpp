@@ -11,6 +11,7 @@
 #include <string>
 
 #include "batch/registry.h"
+#include "batch/split_times.h"
 #include "dvconv.h"
 #include "model/reader.h"
 #include "model/table.h"
@@ -75,7 +76,7 @@ struct HostTable {
   }
 };
 
-class SurveyFromHost : public ::testing::Test {
+class HostCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
@@ -88,7 +89,7 @@ class SurveyFromHost : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-TEST_F(SurveyFromHost, MissingCellsAndTheRangeOfTheOthers) {
+TEST_F(HostCalls, MissingCellsAndTheRangeOfTheOthers) {
   HostTable h;
   ASSERT_EQ(h.read(kSource + "/tests/libs/host.dv"), 0);
   const std::string out = (dir / "host.dat").string();
@@ -104,7 +105,7 @@ TEST_F(SurveyFromHost, MissingCellsAndTheRangeOfTheOthers) {
             "+\r\narea: area\r\n+\r\n men\r\nHost table\r\npersons\r\n+\r\n women\r\nHost table\r\npersons\r\n");
 }
 
-TEST_F(SurveyFromHost, TablesThatDoNotFitAreRefusedWithTheHostCodes) {
+TEST_F(HostCalls, TablesThatDoNotFitAreRefusedWithTheHostCodes) {
   const struct {
     const char* file;
     int32_t code;
@@ -120,6 +121,26 @@ TEST_F(SurveyFromHost, TablesThatDoNotFitAreRefusedWithTheHostCodes) {
 
 TEST(Libs, SurveyWithoutInputOrTableIsRefused) {
   EXPECT_EQ(nsdkonv(nullptr, "x", "unit", nullptr), 400);
+}
+
+// dvbatch's export of the XML form of period splitting takes the open query
+// file of a C program: it reads the step's options and leaves the file just
+// after the step's end.
+TEST_F(HostCalls, SplitFromAnOpenQueryFileLeavesItAfterTheStep) {
+  const std::string case_dir = kSource + "/tests/cases/split/quarters_12_stub_first";
+  const std::string query = (dir / "query.xml").string(), out = (dir / "out.dv").string();
+  std::ofstream(query, std::ios::binary)
+      << "<step><variablename>Time</variablename>\n<noofperiods>12</noofperiods>\n<firstyear>2000</firstyear>\n"
+         "</dvquery>\n<next>";
+  std::FILE* f = std::fopen(query.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 6, SEEK_SET);  // after the step header
+  EXPECT_EQ(::splittimesXml(f, "splitquarters", (case_dir + "/in.dv").c_str(), out.c_str()), 0);
+  char rest[16] = {};
+  EXPECT_EQ(std::fread(rest, 1, sizeof rest - 1, f), 7u);
+  EXPECT_STREQ(rest, "\n<next>");
+  std::fclose(f);
+  EXPECT_EQ(read_all(out), read_all(case_dir + "/expected/out.dv"));
 }
 
 }  // namespace
