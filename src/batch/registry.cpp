@@ -202,7 +202,9 @@ const Callees& builtin_callees() {
 }
 
 std::vector<std::string> exported_names() {
-  std::vector<std::string> names{"DorInit", "DorGFree"};
+  // The table memory functions, and functions that programs loading dvbatch
+  // call but no query names.
+  std::vector<std::string> names{"DorInit", "DorGFree", "arekonv", "cellkonv", "DvReSave", "splittimesXml"};
   for (const FunctionEntry& e : function_registry())
     if (e.exported && e.call) names.push_back(e.callee);
   return names;

@@ -68,8 +68,9 @@ const FunctionEntry* find_xml_function(std::string_view name);
 // The calls of the built entries, by callee name.
 const Callees& builtin_callees();
 
-// The C names dvbatch exports: the built, exported callees and the table
-// memory functions that callers of the exported functions use.
+// The C names dvbatch exports: the built, exported callees, the table
+// memory functions that callers of the exported functions use, and the
+// functions that only programs loading dvbatch call.
 std::vector<std::string> exported_names();
 
 }  // namespace dv

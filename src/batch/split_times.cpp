@@ -380,3 +380,23 @@ int32_t splittimes_ini(const char* query_path) {
 }  // namespace dv
 
 extern "C" int32_t splittimes(const char* query_path) { return dv::splittimes_ini(query_path); }
+
+// The XML form for programs that load dvbatch: `query` is the open query
+// file, positioned after the step header. It is read from there up to the
+// step's end and left standing where the reading stopped.
+extern "C" int32_t splittimesXml(std::FILE* query, const char* function, const char* infile, const char* outfile) {
+  try {
+    if (query == nullptr) return dv::kSplitCannotOpen;
+    const long start = std::ftell(query);
+    std::string rest;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, query)) > 0;) rest.append(chunk, n);
+    dv::InStream in;
+    in.open_memory(rest);
+    const int32_t rc = dv::splittimesXml(in, function, infile, outfile);
+    if (start >= 0) std::fseek(query, start + static_cast<long>(in.offset()), SEEK_SET);
+    return rc;
+  } catch (const std::bad_alloc&) {
+    return dv::kSplitOutOfMemory;
+  }
+}

@@ -11,6 +11,10 @@
 extern "C" {
 // Reads its options from the INI query file `query_path` and splits.
 int32_t splittimes(const char* query_path);
+// Reads its options from the open XML query file `query` (positioned after
+// the step header) up to the step's </dvquery>, then splits `infile` into
+// `outfile`; `query` is left after the options read.
+int32_t splittimesXml(std::FILE* query, const char* function, const char* infile, const char* outfile);
 }
 
 namespace dv {

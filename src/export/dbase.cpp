@@ -36,24 +36,29 @@ constexpr int64_t kMaxFields = (65535 - 33) / 32;
 constexpr int64_t kMaxRecordLength = 65535;
 
 // The numbers of the cells in data order: from the data section's tokens (a
-// quoted token, a data symbol, is 0), or from a caller's table (its loaded
-// cells, a symbol 0; none loaded: all 0). A cell past the end of the data is 0.
+// quoted token, a data symbol, is the symbol value, normally 0), or from a
+// caller's table (its loaded cells, a symbol 0; none loaded: all 0). A cell
+// past the end of the data is 0.
 class CellNumbers {
  public:
-  explicit CellNumbers(InStream& in) : reader_(std::in_place, in) {}
+  CellNumbers(InStream& in, double symbol_value) : reader_(std::in_place, in), symbol_value_(symbol_value) {}
   explicit CellNumbers(const Table& t) : table_(&t) {}
 
   // Skips the next cell, telling whether its number surely fits a field of
   // the least width: a token of at most 8 integer digits without an exponent
   // (with a sign and a carry from rounding, at most 10 characters before the
-  // point), or a data symbol. Otherwise `value` is its number.
+  // point), or a data symbol written as 0. Otherwise `value` is its number.
   bool next_fits(double& value) {
     if (reader_) {
       if (ended_ || !reader_->next(token_)) {
         ended_ = true;
         return true;
       }
-      if (token_[0] == '"') return true;
+      if (token_[0] == '"') {
+        if (symbol_value_ == 0) return true;
+        value = symbol_value_;
+        return false;
+      }
       size_t i = token_[0] == '-' || token_[0] == '+' ? 1 : 0;
       size_t digits = 0;
       while (i < token_.size() && token_[i] >= '0' && token_[i] <= '9') ++i, ++digits;
@@ -71,7 +76,7 @@ class CellNumbers {
         ended_ = true;
         return 0;
       }
-      return token_[0] == '"' ? 0 : parse_number(token_);
+      return token_[0] == '"' ? symbol_value_ : parse_number(token_);
     }
     const CellArray& cells = table_->cells;
     const size_t p = position_++;
@@ -83,6 +88,7 @@ class CellNumbers {
  private:
   std::optional<DataTokenReader> reader_;
   const Table* table_ = nullptr;
+  double symbol_value_ = 0;
   size_t position_ = 0;
   bool ended_ = false;
   std::string token_;
@@ -273,6 +279,7 @@ struct Request {
   Variant variant = Variant::PerRow;
   const char* unit_name = nullptr;
   int32_t type = 0;
+  double symbol_value = 0;  // the number written for a quoted data token
 };
 
 int32_t export_dbase(const char* infile, const char* outfile, Table* given, const Request& req) {
@@ -296,7 +303,7 @@ int32_t export_dbase(const char* infile, const char* outfile, Table* given, cons
   {
     std::optional<CellNumbers> cells;
     if (input.has_data()) {
-      cells.emplace(input.stream());
+      cells.emplace(input.stream(), req.symbol_value);
     } else {
       cells.emplace(t);
     }
@@ -325,7 +332,7 @@ int32_t export_dbase(const char* infile, const char* outfile, Table* given, cons
   if (created == dbf_error::kCreate || created == dbf_error::kBothNamesEmpty) return export_code::kCannotOpen;
   int32_t written = created;
   if (written == 0) {
-    CellNumbers cells = input.has_data() ? CellNumbers(second) : CellNumbers(t);
+    CellNumbers cells = input.has_data() ? CellNumbers(second, req.symbol_value) : CellNumbers(t);
     written = write_records(*d, e, cells, records, per_record);
   }
   const int32_t closed = dbf_close(*d);
@@ -345,6 +352,11 @@ int32_t run(const char* infile, const char* outfile, Table* given, const Request
 }
 
 }  // namespace
+
+int32_t dbase_per_cell_with_symbol_value(const char* infile, const char* outfile, const char* unit_name,
+                                         Table* table, double symbol_value) {
+  return run(infile, outfile, table, {Variant::PerCell, unit_name, 0, symbol_value});
+}
 
 }  // namespace dv
 

@@ -42,3 +42,11 @@ int32_t dbakonv3(const char* infile, const char* outfile, int32_t unused, dv::Ta
 int32_t dbaseConv(const char* infile, const char* outfile, int32_t unused, dv::Table* table, const char* symbols,
                   int32_t type, int32_t unused2, const char* unused3);
 }
+
+namespace dv {
+// dbakonv with `symbol_value` written in place of 0 for every quoted data
+// token of the input (a data symbol). Cells of a caller's table are written
+// as by dbakonv.
+int32_t dbase_per_cell_with_symbol_value(const char* infile, const char* outfile, const char* unit_name,
+                                         Table* table, double symbol_value);
+}  // namespace dv

@@ -116,6 +116,40 @@ int32_t run_dvresave(const char* infile, const char* outfile, int32_t note_ansi)
 
 }  // namespace
 
+int32_t run_savedv(const char* infile, const char* outfile, const char* description, const char* subject,
+                   int32_t replace_subject, int32_t note_ansi, int32_t keys_mode, int32_t copy_flag) {
+  // Without an input there is no table to write: the host library has no
+  // table argument for this call.
+  if (infile == nullptr || infile[0] == '\0') return kResaveCannotOpen;
+  WriterSettingsGuard restore_writer;
+  writer_settings().keys_mode = keys_mode;
+  writer_settings().copy_data_from_input = copy_flag == 1;
+
+  InStream in;
+  Table t;
+  if (int32_t rc = open_for_resave(infile, outfile, in, t); rc != 0) return rc;
+  const std::string desc = description != nullptr ? description : "";
+  if (desc.size() >= kShortestDescription) t.description = TextList{desc};
+  if (replace_subject == 1 && subject != nullptr && subject[0] != '\0') t.subject_area = fit_statement_text(subject);
+
+  PendingOutput output(outfile);
+  if (!output.open()) return kResaveCannotOpen;
+  if (copy_flag == 1 && keyed_input(t) && t.variables.front().keys == 1) writer_settings().keys_mode = 1;
+  keep_show_decimals_readable(t);
+  writer_settings().note_ansi = note_ansi != 0;
+  const int32_t rc = write_resaved(t, in, output, writer_settings().keys_mode);
+  writer_settings().note_ansi = true;
+  switch (rc) {
+    case kOk:
+      return output.commit() ? 0 : kOutputWriteError;
+    case kCellsTooLarge:
+    case kReadOutOfMemory:
+      return kOutOfMemory;
+    default:
+      return rc;
+  }
+}
+
 }  // namespace dv
 
 extern "C" int32_t savedvweb(const char* infile, const char* outfile, const char* title_words,

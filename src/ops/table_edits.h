@@ -77,3 +77,16 @@ inline constexpr size_t kDomainRoom = 256;
 // ctvaluesweb: continuation flag of a call that follows a 99.
 inline constexpr int32_t kTextcodeContinue = 5;
 }  // namespace dv
+
+namespace dv {
+// The host library's re-save of a table with a new DESCRIPTION (`description`
+// of more than 2 characters, as one line) and, with `replace_subject` 1, a
+// new SUBJECT-AREA (when not empty). `keys_mode` is the writer's KEYS form
+// (0 plain); `copy_flag` 1 copies a KEYS data section unchanged and keeps an
+// input keyed by value texts keyed. `note_ansi` 1 writes the cell notes in
+// ANSI, 0 in the OEM code page. Results: 0; 1 no input given, or a file
+// cannot be opened; 121 the data cannot be read; 200 memory; 410 the output
+// cannot be written completely; a reader's code.
+int32_t run_savedv(const char* infile, const char* outfile, const char* description, const char* subject,
+                   int32_t replace_subject, int32_t note_ansi, int32_t keys_mode, int32_t copy_flag);
+}  // namespace dv
