@@ -42,7 +42,7 @@ std::string open_failure(const RunFiles& files) {
 }
 
 bool is_open_failure(std::string_view scope, int32_t code) {
-  return code == kInputUnreadable || (scope == "TextConv" && code == 2);
+  return code == kInputUnreadable || (scope == "TextConv" && code == 2) || (scope == "savedvweb" && code == 1);
 }
 
 }  // namespace

@@ -29,6 +29,48 @@ constexpr std::array kTexts = std::to_array<ResultText>({
     // The text report.
     {2, "TextConv", "the input cannot be opened or the output cannot be created"},
     {7, "TextConv", "a page is too short for its header, title, headings and one row"},
+    // The time series: the table does not suit a time series.
+    {600, "arekonv", "the table has no TIMEVAL"},
+    {601, "arekonv", "the table has more than one heading variable"},
+    {602, "arekonv", "the table's heading variable is not its time variable"},
+    {603, "arekonv", "a quarter's time text is too short"},
+    {604, "arekonv", "the table's TIMEVAL has more than two time scales"},
+    // The GESMES/TS interchange: the table does not hold time series.
+    {605, "gesmes2003", "the table has no TIMEVAL"},
+    {606, "gesmes2003", "the table has more than one heading variable"},
+    {607, "gesmes2003", "the table has no heading variable"},
+    {608, "gesmes2003", "the table's heading variable is not its time variable"},
+    // The KML documents and the map page (their 700 to 702 are not checks of the query).
+    {602, "kmlsave", "the table has no variables"},
+    {700, "kmlsave", "the coordinate file cannot be opened"},
+    {701, "kmlsave", "the table's first variable has no MAP"},
+    {702, "kmlsave", "more than one variable besides the first has several values"},
+    {602, "kmlsave2", "the table has no variables"},
+    {700, "kmlsave2", "the coordinate file cannot be opened"},
+    {701, "kmlsave2", "the table's first variable has no MAP"},
+    {702, "kmlsave2", "more than one variable besides the first has several values"},
+    {602, "kmlsave3", "the table has no variables"},
+    {700, "kmlsave3", "the coordinate file cannot be opened"},
+    {701, "kmlsave3", "the table's first variable has no MAP"},
+    {702, "kmlsave3", "more than one variable besides the first has several values"},
+    // The worksheet.
+    {620, "ExcelConv2005", "the sheet would need more than 65,536 rows or columns (or more than 256 stub columns)"},
+    // The file calculation.
+    {91, "tabselweb", "the match file cannot be read or does not fit the table, or the table has no UNITS"},
+    {200, "tabselweb", "the option or the mode is unknown, or the calculation gave no table"},
+    // The exchange of value texts and codes.
+    {99, "ctvaluesweb", "several value sets serve a DOMAIN: choose one and run again"},
+    // The pivot.
+    {99, "pivot", "the pivot alternative is neither 1 nor 2"},
+    // The decimals edit.
+    {137, "chgdecweb", "the new number of decimals is above 15"},
+    // The re-saves.
+    {1, "savedvweb", "the input cannot be opened or the output cannot be created"},
+    {121, "savedvweb", "the table's data section cannot be read"},
+    {1, "DvReSave", "the input cannot be opened or the output cannot be created"},
+    {5, "DvReSave", "memory ran out while writing the table"},
+    {6, "DvReSave", "the table could not be written"},
+    {7, "DvReSave", "the input's data section is shorter than the table"},
     // Every function: the DV reader's codes, passed on unchanged.
     {1, nullptr, "the table has a text followed by \",\" instead of \";\""},
     {2, nullptr, "the table has a text followed by a line end instead of \";\""},
@@ -115,18 +157,13 @@ constexpr std::array kTexts = std::to_array<ResultText>({
     {96, nullptr, "the new name is already the name of a variable"},
     {97, nullptr, "the order list does not name every variable or value exactly once"},
     {98, nullptr, "the table has no variable of that name"},
-    {99, nullptr, "the pivot alternative is neither 1 nor 2"},
     {100, nullptr, "the input's data section ended early"},
     {200, nullptr, "memory ran out, or the operation gave no table"},
     {201, nullptr, "the cell block cannot be allocated"},
     {400, nullptr, "a file cannot be opened or created"},
+    {713, nullptr, "the input and the output are the same file"},
     {402, nullptr, "the periods of the tables do not match"},
     {410, nullptr, "the output could not be written completely"},
-    {600, nullptr, "the table has no TIMEVAL"},
-    {601, nullptr, "the table has more than one heading variable"},
-    {602, nullptr, "the table's heading variable is not its time variable"},
-    {603, nullptr, "a quarter's time text is too short"},
-    {604, nullptr, "the table's TIMEVAL has more than two time scales"},
 });
 
 }  // namespace
