@@ -464,6 +464,30 @@ static void file_calculation_dialog(void) {
   CHECK_RC(L.tabsel(dir, NULL, out, 3, H(LIST_A), 41, lang, "", "", "", "", "", ""), 0);
 }
 
+/* Aggregation: the variable with a value set, its aggregation, the groups
+ * chosen in place of the values, written as the aggregation would. */
+static void aggregation_dialog(void) {
+  const char* dir = T("libs/dvops/aggregation");
+  const char* out = S("srvalues.dv");
+  clear_all();
+  CHECK_RC(L.getvalue(path_in(dir, "pop.dv"), out, dir, lang, 0, BOXES16, text_out, 0, ""), 0);
+  CHECK_RC(L.srvalues(out, 1, H(LIST_A), BOXES16, "", 0), 0);
+  CHECK_BOX(LIST_A, "region");
+  boxes[LIST_A].focus = 0;
+  CHECK_RC(L.srvalues(out, 2, H(LIST_A), BOXES16, "", 0), 0);
+  CHECK_RC(L.srvalues(out, 3, H(LIST_A), BOXES16, "", 0), 0);
+  CHECK_BOX(LIST_A, "area");
+  boxes[LIST_A].focus = 0;
+  CHECK_RC(L.srvalues(out, 4, H(LIST_A), BOXES16, "", 0), 0);
+  CHECK_BOX(0, "North and South", "East and West");
+  /* East and West; sex eliminated; 2002 only. */
+  boxes[0].selected[1] = 1;
+  boxes[2].selected[1] = 1;
+  CHECK_RC(L.srvalues(out, 7, H(LIST_A), BOXES16, "", 0), 0);
+  CHECK_FILE(out, T("cases/aggvalues/with_selection_and_elimination/expected/out.dv"));
+  CHECK_RC(L.srvalues(out, 8, H(LIST_A), BOXES16, "", 0), 0);
+}
+
 /* Texts and codes: two value sets serve the DOMAIN, the host must choose. */
 static void text_code_dialog(void) {
   const char* dir = T("cases/textcode/two_value_sets_99");
@@ -602,7 +626,7 @@ int main(int argc, char** argv) {
   for (const char* name = "selected.dv"; name; name = NULL) remove(S(name));
   const char* outputs[] = {"selected.dv", "varorder.dv", "valorder.dv", "vardelete.dv", "vardelete_single.dv",
                            "chgtxt.dv",   "chgdec.dv",   "chgtxtcontents.dv", "bvalue.dv", "tabsel.dv",
-                           "fail.dv",     "nohost.dv",   "grid.txt",    "grid_title.txt"};
+                           "fail.dv",     "nohost.dv",   "grid.txt",    "grid_title.txt", "srvalues.dv"};
   for (size_t k = 0; k < sizeof outputs / sizeof *outputs; ++k) remove(S(outputs[k]));
 
   CHECK_RC(L.dor_init(), 1);
@@ -620,6 +644,7 @@ int main(int argc, char** argv) {
   calculation_dialog();
   file_calculation_dialog();
   text_code_dialog();
+  aggregation_dialog();
   grid_file();
   failures_table();
   CHECK(foreign_calls == 0, "%d callbacks came back with a foreign host pointer or handle", foreign_calls);

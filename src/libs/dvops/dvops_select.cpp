@@ -74,8 +74,10 @@ int32_t getvalue_select(const char* outfile, const intptr_t* boxes, int32_t secr
   if (int32_t pos = first_not_eliminable(*s.current, s.flags); pos != 0) return pos;
   s.request = selection_request(*s.current, s.flags);
   if (s.request.items.empty()) return 1;
-  std::unique_ptr<Table> selected =
-      berakna(*s.current, s.request, s.cells_loaded ? nullptr : &s.input);
+  // The cells are loaded once, so that the table stays whole for another
+  // choice when this selection fails.
+  if (int32_t rc = ensure_cells(); rc != 0) return rc == kCellsTooLarge ? kSelectionNoMemory : rc;
+  std::unique_ptr<Table> selected = berakna(*s.current, s.request, nullptr);
   if (!selected || selected->variables.empty()) return 1;
   replace_current(std::move(selected));
   return write_output(*s.current, outfile, secrecy, true);
