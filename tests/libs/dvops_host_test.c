@@ -493,7 +493,7 @@ static void text_code_dialog(void) {
   const char* dir = T("cases/textcode/two_value_sets_99");
   text_out[0] = '\0';
   CHECK_RC(L.ctvalues2003(path_in(dir, "domain.dv"), dir, S("ctvalues.dv"), 1, "", "20", text_out), 99);
-  CHECK(text_out[0] != '\0', "the DOMAIN to choose for is named");
+  CHECK(strcmp(text_out, "RegDom") == 0, "the DOMAIN to choose for is named, got [%s]", text_out);
   CHECK_RC(L.ctvalues2003(NULL, dir, S("ctvalues.dv"), 4, "", "20", text_out), 0);
 }
 
