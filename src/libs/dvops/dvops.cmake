@@ -19,7 +19,9 @@ install(TARGETS dvops LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
 if(DV_TESTS)
   enable_language(C)
   # The host test is a C program that loads the library at run time, as an
-  # interactive host does.
+  # interactive host does. It takes the project's compile and link options,
+  # so in a sanitizer build it is linked with the sanitizer runtimes itself and
+  # the instrumented library loads into it without a preload.
   add_executable(dvops_host_test ${CMAKE_CURRENT_SOURCE_DIR}/tests/libs/dvops_host_test.c)
   set_target_properties(dvops_host_test PROPERTIES C_STANDARD 99)
   target_include_directories(dvops_host_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/include)
