@@ -6,29 +6,43 @@ namespace dv {
 
 namespace {
 
-intptr_t no_list_box(void*, uint32_t, uintptr_t, intptr_t) { return kListBoxError; }
-
-void message_to_stderr(const char* text, const char* caption) {
-  std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+intptr_t no_list_box(void*, intptr_t, uint32_t message, uintptr_t, intptr_t) {
+  return message == LB_GETCURSEL ? kNoFocus : 0;
 }
 
-HostCallbacks& current_host() {
-  static HostCallbacks host{no_list_box, message_to_stderr};
+int32_t message_to_stderr(void*, const char* text, const char* caption) {
+  std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+  return 0;
+}
+
+struct Host {
+  void* host = nullptr;
+  ListBoxSend send = no_list_box;
+  MessageShow message = message_to_stderr;
+};
+
+Host& current_host() {
+  static Host host;
   return host;
 }
 
 }  // namespace
 
-void register_host(const HostCallbacks& host) {
-  HostCallbacks& h = current_host();
-  h.send_list_message = host.send_list_message != nullptr ? host.send_list_message : no_list_box;
-  h.show_message = host.show_message != nullptr ? host.show_message : message_to_stderr;
+void register_host(void* host, ListBoxSend send, MessageShow message) {
+  Host& h = current_host();
+  h.host = host;
+  h.send = send != nullptr ? send : no_list_box;
+  h.message = message != nullptr ? message : message_to_stderr;
 }
 
-intptr_t send_list_message(void* list_box, uint32_t message, uintptr_t wparam, intptr_t lparam) {
-  return current_host().send_list_message(list_box, message, wparam, lparam);
+intptr_t send_list_message(intptr_t list_box, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  Host& h = current_host();
+  return h.send(h.host, list_box, message, wparam, lparam);
 }
 
-void show_message(const char* text, const char* caption) { current_host().show_message(text, caption); }
+int32_t show_message(const char* text, const char* caption) {
+  Host& h = current_host();
+  return h.message(h.host, text, caption);
+}
 
 }  // namespace dv

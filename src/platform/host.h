@@ -1,7 +1,9 @@
 // The host layer of the dialog library: the list boxes and message boxes of
-// the interactive host are reached through a small table of callbacks that
-// the host registers. Without a registered host, messages go to standard
-// error and list box messages are answered with kListBoxError.
+// the interactive host are reached through two callbacks that the host
+// registers together with a pointer of its own, which every callback gets
+// back. List boxes are handles the library never interprets. Without a
+// registered host, list box messages do nothing (a count is 0, no entry is
+// selected or focused) and messages go to standard error.
 #pragma once
 
 #include <cstdint>
@@ -10,35 +12,23 @@ namespace dv {
 
 // The standard list box message numbers.
 inline constexpr uint32_t LB_ADDSTRING = 0x0180;
-inline constexpr uint32_t LB_INSERTSTRING = 0x0181;
-inline constexpr uint32_t LB_DELETESTRING = 0x0182;
 inline constexpr uint32_t LB_RESETCONTENT = 0x0184;
-inline constexpr uint32_t LB_SETSEL = 0x0185;
-inline constexpr uint32_t LB_SETCURSEL = 0x0186;
 inline constexpr uint32_t LB_GETSEL = 0x0187;
 inline constexpr uint32_t LB_GETCURSEL = 0x0188;
 inline constexpr uint32_t LB_GETTEXT = 0x0189;
 inline constexpr uint32_t LB_GETTEXTLEN = 0x018A;
 inline constexpr uint32_t LB_GETCOUNT = 0x018B;
-inline constexpr uint32_t LB_FINDSTRING = 0x018F;
-inline constexpr uint32_t LB_GETSELCOUNT = 0x0190;
-inline constexpr uint32_t LB_GETSELITEMS = 0x0191;
-// What a list box answers to a message it cannot carry out.
-inline constexpr intptr_t kListBoxError = -1;
+// What LB_GETCURSEL answers when no entry has the focus.
+inline constexpr intptr_t kNoFocus = -1;
 
-struct HostCallbacks {
-  // Sends list box message `message` to the list box `list_box` with the two
-  // message parameters; returns the list box's answer.
-  intptr_t (*send_list_message)(void* list_box, uint32_t message, uintptr_t wparam, intptr_t lparam) = nullptr;
-  // Shows `text` under `caption` and waits for the user to close it.
-  void (*show_message)(const char* text, const char* caption) = nullptr;
-};
+using ListBoxSend = intptr_t (*)(void* host, intptr_t list_box, uint32_t message, uintptr_t wparam,
+                                 intptr_t lparam);
+using MessageShow = int32_t (*)(void* host, const char* text, const char* caption);
 
-// Registers the host's callbacks (a null entry keeps the default); a
-// default-made HostCallbacks restores the defaults.
-void register_host(const HostCallbacks& host);
+// Registers the host; a null callback keeps that part on its default.
+void register_host(void* host, ListBoxSend send, MessageShow message);
 
-intptr_t send_list_message(void* list_box, uint32_t message, uintptr_t wparam, intptr_t lparam);
-void show_message(const char* text, const char* caption);
+intptr_t send_list_message(intptr_t list_box, uint32_t message, uintptr_t wparam, intptr_t lparam);
+int32_t show_message(const char* text, const char* caption);
 
 }  // namespace dv

@@ -185,7 +185,10 @@ std::vector<std::string>& shown() {
   static std::vector<std::string> messages;
   return messages;
 }
-void remember_message(const char* text, const char* caption) { shown().push_back(std::string(caption) + "|" + text); }
+int32_t remember_message(void*, const char* text, const char* caption) {
+  shown().push_back(std::string(caption) + "|" + text);
+  return 1;
+}
 
 // Titles in directory order, from TITLE or DESCRIPTION whichever comes
 // first, in the code page the file's CHARSET names; a file without a title
@@ -215,29 +218,32 @@ TEST(TableCatalogue, ListsTitlesAndStopsAtAnUnreadableCharset) {
   EXPECT_EQ(read_table_catalogue(empty.dir().string()), kCatalogueNoFiles);
 }
 
-// A registered host receives the messages and list box calls; without one,
-// a message goes to standard error and a list box message fails.
+// A registered host receives the messages and list box calls together with
+// its own pointer; without one, a message goes to standard error and a list
+// box message does nothing (no entries, no focus).
 TEST(HostLayer, MessagesReachTheRegisteredHostOrStandardError) {
-  HostCallbacks host;
-  host.show_message = remember_message;
-  host.send_list_message = [](void* box, uint32_t msg, uintptr_t, intptr_t lparam) -> intptr_t {
-    static_cast<std::vector<std::string>*>(box)->push_back(reinterpret_cast<const char*>(lparam));
-    return msg == LB_ADDSTRING ? 0 : kListBoxError;
-  };
-  register_host(host);
-  shown().clear();
-  show_message("Kan ej", "Fel");
   std::vector<std::string> box;
-  EXPECT_EQ(send_list_message(&box, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("a.dv")), 0);
+  auto send = [](void* host, intptr_t list_box, uint32_t msg, uintptr_t, intptr_t lparam) -> intptr_t {
+    auto* boxes = static_cast<std::vector<std::string>*>(host);
+    boxes->push_back(std::to_string(list_box) + ":" + reinterpret_cast<const char*>(lparam));
+    return msg == LB_ADDSTRING ? 7 : -5;
+  };
+  register_host(&box, send, remember_message);
+  shown().clear();
+  EXPECT_EQ(show_message("Kan ej", "Fel"), 1);
+  EXPECT_EQ(send_list_message(3, LB_ADDSTRING, 0, reinterpret_cast<intptr_t>("a.dv")), 7);
   EXPECT_EQ(shown(), (std::vector<std::string>{"Fel|Kan ej"}));
-  EXPECT_EQ(box, (std::vector<std::string>{"a.dv"}));
+  EXPECT_EQ(box, (std::vector<std::string>{"3:a.dv"}));
 
-  register_host(HostCallbacks{});
+  register_host(nullptr, nullptr, nullptr);
   testing::internal::CaptureStderr();
   show_message("Kan ej", "Fel");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fel: Kan ej\n");
-  EXPECT_EQ(send_list_message(&box, LB_ADDSTRING, 0, 0), kListBoxError);
+  EXPECT_EQ(send_list_message(3, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(send_list_message(3, LB_GETSEL, 0, 0), 0);
+  EXPECT_EQ(send_list_message(3, LB_GETCURSEL, 0, 0), kNoFocus);
   EXPECT_EQ(shown().size(), 1u);
+  EXPECT_EQ(box.size(), 1u);
 }
 
 }  // namespace
