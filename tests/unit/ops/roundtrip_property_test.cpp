@@ -23,6 +23,7 @@
 #include "ops/order.h"
 #include "ops/pivot.h"
 #include "ops/selection.h"
+#include "ops/table_edits.h"
 #include "ops/tabsel.h"
 #include "../test_files.h"
 
@@ -297,6 +298,47 @@ int32_t run_tabselweb(const OpRun& r, Rng& rng) {
                    "T#t", "R#r", rng.chance(50) ? "2.5" : "0", mode);
 }
 
+// The table edits, each with arguments drawn from the seed.
+int32_t run_savedvweb(const OpRun& r, Rng& rng) {
+  static const char* const kKeys[] = {"0", "1", "2", "3", "4"};
+  return savedvweb(r.in.c_str(), r.out.c_str(), kTitleWords, rng.chance(50) ? "A new description" : "ab",
+                   rng.chance(50) ? "Other subject" : "", kKeys[rng.below(5)], rng.chance(30) ? "1" : "",
+                   rng.chance(50) ? "1" : "0");
+}
+
+int32_t run_dvresave(const OpRun& r, Rng& rng) {
+  return DvReSave(r.in.c_str(), r.out.c_str(), static_cast<int32_t>(rng.below(2)));
+}
+
+int32_t run_chgtxtcontdescr(const OpRun& r, Rng& rng) {
+  return chgtxtcontdescr(r.in.c_str(), r.out.c_str(), "New text", kTitleWords,
+                         static_cast<int32_t>(rng.below(3)));
+}
+
+int32_t run_chgtxtweb(const OpRun& r, Rng& rng) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < r.table.vars.size(); ++i) names.push_back(rng.chance(50) ? "renamed" + std::to_string(i) : "");
+  return chgtxtweb(r.in.c_str(), r.out.c_str(), joined(names, ";").c_str(), "New contents", "pieces", kTitleWords);
+}
+
+int32_t run_chgdecweb(const OpRun& r, Rng& rng) {
+  return chgdecweb(r.in.c_str(), r.out.c_str(), std::to_string(rng.below(10)).c_str());
+}
+
+int32_t run_vardeleteweb(const OpRun& r, Rng& rng) {
+  const GenVariable& v = r.table.vars[rng.below(static_cast<uint32_t>(r.table.vars.size()))];
+  const std::string name = v.name == "$$SORT" ? kUnitName : v.name;
+  return vardeleteweb(r.in.c_str(), r.out.c_str(), some_positions(rng, v.values.size(), 60).c_str(), name.c_str(),
+                      kUnitName, kTitleWords, static_cast<int32_t>(rng.below(2)), rng.chance(50) ? "summed" : "");
+}
+
+int32_t run_ctvaluesweb(const OpRun& r, Rng& rng) {
+  std::string options;
+  for (size_t i = 0; i < r.table.vars.size(); ++i) options += static_cast<char>('1' + rng.below(3));
+  char domain[dv::kDomainRoom] = "";
+  return ctvaluesweb(r.in.c_str(), r.dir.path("").c_str(), r.out.c_str(), 0, "", options.c_str(), domain);
+}
+
 struct Operation {
   const char* name;
   int32_t (*run)(const OpRun&, Rng&);
@@ -305,7 +347,9 @@ struct Operation {
 const Operation kOperations[] = {
     {"selvalues", run_selvalues},   {"aggvalues", run_aggvalues},   {"pivot", run_pivot},
     {"variableorder", run_variableorder}, {"valueorder", run_valueorder}, {"calcvalues", run_calcvalues},
-    {"tabselweb", run_tabselweb},
+    {"tabselweb", run_tabselweb},   {"savedvweb", run_savedvweb},   {"DvReSave", run_dvresave},
+    {"chgtxtcontdescr", run_chgtxtcontdescr}, {"chgtxtweb", run_chgtxtweb}, {"chgdecweb", run_chgdecweb},
+    {"vardeleteweb", run_vardeleteweb}, {"ctvaluesweb", run_ctvaluesweb},
 };
 
 // Test output names an operation by its name.
