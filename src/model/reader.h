@@ -39,9 +39,10 @@ int32_t read_dv_data(Table& t, InStream& in);
 // Reads the next cell token of a plain data section and converts it as
 // read_dv_data does (symbols to their codes, numbers by decimal conversion;
 // a line end inside a token joins its two sides). Skips separators before
-// the token. Returns false at end of input. Every caller that streams the
-// cells reads them with this, so that a file gives the same cells on every
-// path.
+// the token. Returns false at end of input. The read benchmark and the tests
+// use it to read a data section cell by cell; the exporters that stream the
+// data section read its tokens with their own reader (export/data_tokens.h),
+// and the tests check that every path gives the same cells.
 bool read_data_cell(InStream& in, double& value);
 
 // Notice bit (InStream::first_notice) of a data token joined across a line end.
