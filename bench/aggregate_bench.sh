@@ -16,6 +16,7 @@
 # (heading of 50 values) shows how peak memory grows with the input: the
 # aggregation loads the cells, 8 bytes each, and nothing else grows.
 set -euo pipefail
+. "$(dirname "$0")/ratio.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -86,19 +87,20 @@ time_aggvalues() {
 
 run_case() { # label file heading-count
   local label=$1 file=$2 heading=$3
-  read -r t_agg kb_agg how < <(time_aggvalues "$file" "$heading")
+  read -r _ kb_agg how < <(time_aggvalues "$file" "$heading")
   local out_cells
   out_cells=$(awk '/^DATA=/ { d = 1; next } d { gsub(/\r/, ""); n += NF } END { print n }' out.dv)
   [ "$out_cells" = $((10 * 100 * heading)) ] || { echo "unexpected output: $out_cells cells" >&2; exit 1; }
-  read -r t_wc _ < <(measure wc -w "$file")
-  read -r t_cat _ < <(measure cat "$file")
   local bytes
   bytes=$(stat -c %s "$file")
   printf '%-24s input %5.0f MB  output cells %7d\n' "$label" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$out_cells"
-  printf '  aggvalues (%s): %6.2f s  peak RSS %7d kB\n' "$how" "$t_agg" "$kb_agg"
-  printf '  wc -w              : %6.2f s\n' "$t_wc"
-  printf '  cat > /dev/null    : %6.2f s\n' "$t_cat"
-  printf '  time ratio aggvalues / wc -w: %.2f\n' "$(awk -v a="$t_agg" -v b="$t_wc" 'BEGIN { print a / (b > 0 ? b : 0.01) }')"
+  printf '  aggvalues (%s): peak RSS %7d kB\n' "$how" "$kb_agg"
+  if [ "$how" = dvbatch ]; then
+    time_against_wc aggvalues "$file" "$dvbatch" query.ini
+  else
+    time_against_wc aggvalues "$file" "$runner" "$file" out.dv "and;by;by;unit" . "A;groups.agg;$groups" \
+      "$(positions 100)" "$(positions "$heading")"
+  fi
   peak_kb=$kb_agg
 }
 

@@ -41,20 +41,6 @@ peak_kb() {
 }
 
 # Times `wc -w FILE` and the query of FUNCTION in one run; prints the ratios.
-time_against_wc() { # function file
-  local fn=$1 file=$2
-  if command -v hyperfine >/dev/null; then
-    hyperfine --warmup 1 --runs 5 --export-csv "times_$fn.csv" "wc -w $file" "$dvbatch query_$fn.ini" >/dev/null
-  else
-    echo "command,mean,stddev,median,user,system" >"times_$fn.csv"
-    for cmd in "wc -w $file" "$dvbatch query_$fn.ini"; do
-      /usr/bin/time -f "%e %U %S" -o t.txt $cmd >/dev/null
-      read -r e u s <t.txt
-      echo "$cmd,$e,0,$e,$u,$s" >>"times_$fn.csv"
-    done
-  fi
-  print_ratio "$fn" "times_$fn.csv" "$(stat -c %s "$file")"
-}
 
 run_case() { # label file
   local label=$1 file=$2 fn
@@ -74,8 +60,8 @@ run_case() { # label file
 "$dvgen" --stub 1000,100 --heading 100 --decimals 1 --seed 7 big.dv
 run_case "10M cells" big.dv
 big_text=$peak_text big_rel=$peak_reltable
-time_against_wc text big.dv
-time_against_wc reltable big.dv
+time_against_wc text big.dv "$dvbatch" query_text.ini
+time_against_wc reltable big.dv "$dvbatch" query_reltable.ini
 "$dvgen" --stub 1000,100 --heading 50 --decimals 1 --seed 7 small.dv
 run_case "5M cells" small.dv
 printf 'peak RSS growth per input cell: text %.2f bytes, reltable %.2f bytes\n' \

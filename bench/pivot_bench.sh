@@ -14,6 +14,7 @@
 # second block of the same size, so its memory is set against the cell block;
 # a second table of 5 million cells shows how it grows.
 set -euo pipefail
+. "$(dirname "$0")/ratio.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -58,28 +59,22 @@ run_case() { # label file cells
   local label=$1 file=$2 cells=$3
   write_query "$file"
   rm -f out.dv error.txt
-  read -r t_piv c_piv kb_piv < <(measure "$dvbatch" query.ini)
+  read -r _ _ kb_piv < <(measure "$dvbatch" query.ini)
   grep -q "pivotauto ended OK" error.txt || { echo "pivotauto failed: $(cat error.txt)" >&2; exit 1; }
   grep -q '^HEADING="region";' out.dv || { echo "the 1,000-value variable is not the heading" >&2; exit 1; }
   local out_cells
   out_cells=$(awk '/^DATA=/ { d = 1; next } d { gsub(/\r/, ""); n += NF } END { print n }' out.dv)
   [ "$out_cells" = "$cells" ] || { echo "unexpected output: $out_cells cells" >&2; exit 1; }
-  read -r t_same c_same kb_same < <(measure "$dvbatch" same.ini)
+  read -r _ _ kb_same < <(measure "$dvbatch" same.ini)
   grep -q "pivotmanual ended OK" same.txt || { echo "pivotmanual failed: $(cat same.txt)" >&2; exit 1; }
-  read -r t_wc c_wc _ < <(measure wc -w "$file")
-  read -r t_cat _ _ < <(measure cat "$file")
   local bytes block_kb
   bytes=$(stat -c %s "$file")
   block_kb=$((cells * 8 / 1024))
   printf '%-22s input %5.0f MB  cell block %6d kB\n' "$label" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$block_kb"
-  printf '  pivotauto (dvbatch): %6.2f s wall %6.2f s CPU  peak RSS %7d kB (%.2f x the cell block)\n' "$t_piv" \
-    "$c_piv" "$kb_piv" "$(awk -v a="$kb_piv" -v b="$block_kb" 'BEGIN { print a / b }')"
-  printf '  read + write only  : %6.2f s wall %6.2f s CPU  peak RSS %7d kB\n' "$t_same" "$c_same" "$kb_same"
-  printf '  wc -w              : %6.2f s wall %6.2f s CPU\n' "$t_wc" "$c_wc"
-  printf '  cat > /dev/null    : %6.2f s wall\n' "$t_cat"
-  printf '  pivotauto / wc -w: %.2f x wall, %.2f x CPU\n' \
-    "$(awk -v a="$t_piv" -v b="$t_wc" 'BEGIN { print a / (b > 0 ? b : 0.01) }')" \
-    "$(awk -v a="$c_piv" -v b="$c_wc" 'BEGIN { print a / (b > 0 ? b : 0.01) }')"
+  printf '  pivotauto peak RSS %7d kB (%.2f x the cell block); read + write only: peak RSS %7d kB\n' "$kb_piv" \
+    "$(awk -v a="$kb_piv" -v b="$block_kb" 'BEGIN { print a / b }')" "$kb_same"
+  time_against_wc pivotauto "$file" "$dvbatch" query.ini
+  time_against_wc "read+write" "$file" "$dvbatch" same.ini
   peak_kb=$kb_piv
 }
 

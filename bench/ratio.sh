@@ -14,3 +14,27 @@ print_ratio() {
       printf "%s / wc -w: %.2f x wall, %.2f x CPU\n", label, t / wc, t_cpu / wc_cpu
     }' "$2"
 }
+
+# time_against_wc LABEL FILE COMMAND...: the one timing method of the
+# benchmarks. Times COMMAND against `wc -w FILE` with hyperfine (a warm-up run,
+# then $RUNS runs each, default 5; /usr/bin/time once each when hyperfine is
+# missing) and prints both and their ratio with print_ratio. Peak memory is
+# measured apart, with /usr/bin/time -v.
+time_against_wc() {
+  local label=$1 file=$2
+  shift 2
+  local cmd csv="times_${label//[^A-Za-z0-9_]/_}.csv"
+  cmd=$(printf '%q ' "$@")
+  if command -v hyperfine >/dev/null; then
+    hyperfine --warmup 1 --runs "${RUNS:-5}" --export-csv "$csv" "wc -w $(printf '%q' "$file")" "$cmd" >/dev/null
+  else
+    echo "command,mean,stddev,median,user,system" >"$csv"
+    local c e u s
+    for c in "wc -w $(printf '%q' "$file")" "$cmd"; do
+      /usr/bin/time -f "%e %U %S" -o t.txt bash -c "$c" >/dev/null
+      read -r e u s <t.txt
+      echo "$c,$e,0,$e,$u,$s" >>"$csv"
+    done
+  fi
+  print_ratio "$label" "$csv" "$(stat -c %s "$file")"
+}

@@ -11,6 +11,7 @@
 # reading them). A second run on a 5 million cell table with the same output
 # size shows that peak memory does not grow with the input.
 set -euo pipefail
+. "$(dirname "$0")/ratio.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -80,19 +81,15 @@ run_case() { # label file first-count
   local label=$1 file=$2 first=$3
   write_query "$file" "$first"
   rm -f out.dv error.txt
-  read -r t_sel kb_sel < <(measure "$dvbatch" query.ini)
+  read -r _ kb_sel < <(measure "$dvbatch" query.ini)
   grep -q "ended OK" error.txt || { echo "selvalues failed: $(cat error.txt)" >&2; exit 1; }
   local out_cells
   out_cells=$(awk '/^DATA=/ { d = 1; next } d { gsub(/\r/, ""); n += NF } END { print n }' out.dv)
-  read -r t_wc kb_wc < <(measure wc -w "$file")
-  read -r t_cat _ < <(measure cat "$file")
   local bytes
   bytes=$(stat -c %s "$file")
   printf '%-22s input %6.0f MB  output cells %7d\n' "$label" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" "$out_cells"
-  printf '  selvalues (dvbatch): %6.2f s  peak RSS %7d kB\n' "$t_sel" "$kb_sel"
-  printf '  wc -w              : %6.2f s  peak RSS %7d kB\n' "$t_wc" "$kb_wc"
-  printf '  cat > /dev/null    : %6.2f s\n' "$t_cat"
-  printf '  time ratio selvalues / wc -w: %.2f\n' "$(awk -v a="$t_sel" -v b="$t_wc" 'BEGIN { print a / (b > 0 ? b : 0.01) }')"
+  printf '  selvalues (dvbatch): peak RSS %7d kB\n' "$kb_sel"
+  time_against_wc selvalues "$file" "$dvbatch" query.ini
 }
 
 generate big.dv 100,100,50 100
