@@ -6,6 +6,7 @@
 // stream blocks of text; it allocates nothing and calls printf only for a
 // cell that is no finite number.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -26,16 +27,39 @@ constexpr uint64_t kCopyLineGuard = 32730;
 
 // Writes `m` in decimal with a point before its last `decimals` digits (at
 // least one digit before the point); returns the length. The length comes
-// from comparisons with powers of ten, the digits from right to left two at a
-// time, by divisions by constants only.
+// from the bit length and one comparison with a power of ten, the digits from
+// right to left two at a time, by divisions by constants only.
 size_t put_scaled(char* out, uint64_t m, int decimals) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
+  static constexpr uint64_t kPowers[20] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
   const size_t d = static_cast<size_t>(decimals);
-  size_t digits = 1;
-  for (uint64_t bound = 10; digits < 20 && m >= bound; bound *= 10) ++digits;
+  // The digit count from the bit length: bits x log10(2) is at most one
+  // below it, and one comparison settles which.
+  const int bits = 64 - std::countl_zero(m | 1);
+  const size_t below = static_cast<size_t>((bits * 1233) >> 12);
+  const size_t digits = std::max<size_t>(1, below + (m >= kPowers[below] ? 1 : 0));  // 0 has one
   const size_t int_digits = digits > d ? digits - d : 1;
   const size_t len = int_digits + (d > 0 ? d + 1 : 0);
   char* p = out + len;
