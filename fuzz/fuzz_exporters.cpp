@@ -108,6 +108,7 @@ const Exporter kExporters[] = {
     {"ExcelConv2005",
      [](const char* in, const Options& o) {
        return ExcelConv2005(in, "out.xls", nullptr, kSymbols, o.number, o.number, "*", 1, o.number % 2, o.marker);
+     }},
     {"dbakonv", [](const char* in, const Options&) { return dbakonv(in, "out1.dbf", "unit", 0, nullptr); }},
     {"dbakonv2", [](const char* in, const Options&) { return dbakonv2(in, "out2.dbf", 0, nullptr); }},
     {"dbakonv3", [](const char* in, const Options&) { return dbakonv3(in, "out3.dbf", 0, nullptr); }},
