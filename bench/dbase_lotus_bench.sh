@@ -17,18 +17,7 @@
 set -euo pipefail
 . "$(dirname "$0")/ratio.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-dvbatch=$build/dvbatch
-dvgen=$build/dvgen
-[ -x "$dvbatch" ] || { echo "dvbatch not found in $build" >&2; exit 2; }
-[ -x "$dvgen" ] || { echo "dvgen not found in $build" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 2; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/dbase_lotus_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_init dbase_lotus_bench "${1:-}"
 
 # Runs a command once under /usr/bin/time -v; appends "label,wall,0,wall,user,sys"
 # to the CSV and prints the peak RSS in kB.

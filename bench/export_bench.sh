@@ -16,18 +16,7 @@
 set -euo pipefail
 . "$(dirname "$0")/ratio.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-dvbatch=$build/dvbatch
-dvgen=$build/dvgen
-[ -x "$dvbatch" ] || { echo "dvbatch not found in $build" >&2; exit 2; }
-[ -x "$dvgen" ] || { echo "dvgen not found in $build" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 2; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/export_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_init export_bench "${1:-}"
 
 write_query() { # function infile outfile
   printf '[Files]\nInfile=%s\nOutfile=%s\nErrorfile=error_%s.txt\n\n[Query]\nFunction=%s\n' "$2" "$3" "$1" "$1" \

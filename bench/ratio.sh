@@ -38,3 +38,21 @@ time_against_wc() {
   fi
   print_ratio "$label" "$csv" "$(stat -c %s "$file")"
 }
+
+# bench_init NAME [BUILD_DIR]: what every benchmark script sets up first.
+# Finds dvbatch and dvgen in BUILD_DIR (default build; relative to the
+# repository), checks for /usr/bin/time, and moves into a scratch folder
+# removed at exit. Sets root, build, dvbatch, dvgen and work.
+bench_init() {
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  build=${2:-$root/build}
+  case $build in /*) ;; *) build=$root/$build ;; esac
+  dvbatch=$build/dvbatch
+  dvgen=$build/dvgen
+  [ -x "$dvbatch" ] || { echo "dvbatch not found in $build" >&2; exit 2; }
+  [ -x "$dvgen" ] || { echo "dvgen not found in $build" >&2; exit 2; }
+  [ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 2; }
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+}

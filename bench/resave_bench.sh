@@ -14,18 +14,7 @@
 set -euo pipefail
 . "$(dirname "$0")/ratio.sh"
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-dvbatch=$build/dvbatch
-dvgen=$build/dvgen
-[ -x "$dvbatch" ] || { echo "dvbatch not found in $build" >&2; exit 2; }
-[ -x "$dvgen" ] || { echo "dvgen not found in $build" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 2; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/resave_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+bench_init resave_bench "${1:-}"
 
 write_query() { # infile
   printf '[Files]\nInfile=%s\nOutfile=out.dv\nErrorfile=error.txt\n\n[Query]\nFunction=dvfile\nsubject=Re-saved\n' \
