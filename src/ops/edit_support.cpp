@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "model/writer.h"
 #include "ops/result_codes.h"
+#include "ops/selection_steps.h"
 #include "ops/title.h"
-#include "platform/pending_output.h"
 
 namespace dv {
 
@@ -40,16 +39,7 @@ void keep_show_decimals_readable(Table& t) {
 
 int32_t write_edited_table(Table& t, const char* outfile, const char* title_words) {
   if (title_words != nullptr) build_title(t, kTitleWidth, title_words);
-  keep_show_decimals_readable(t);
-  PendingOutput output(outfile);
-  if (!output.open()) return ops_code::kCannotOpen;
-  WriterSettingsGuard restore_writer;
-  msave(t, output.stream());
-  int64_t cell_count = compute_cell_count(t);
-  const int32_t rc = dsave(nullptr, output.stream(), t, cell_count, 0, 1, largest_precision(t), stub_cell_count(t),
-                           0, 0, {});
-  if (rc != 0) return rc;
-  return output.commit() ? 0 : kOutputWriteError;
+  return write_table_file(t, outfile, 0);
 }
 
 }  // namespace dv

@@ -9,6 +9,7 @@
 #include "model/table.h"
 #include "model/writer.h"
 #include "ops/operation.h"
+#include "ops/edit_support.h"
 #include "ops/result_codes.h"
 #include "ops/selection_steps.h"
 #include "platform/pending_output.h"
@@ -24,8 +25,6 @@ using ops_code::kNoTable;
 using ops_code::kOutOfMemory;
 using ops_code::kSameFile;
 constexpr int kTitleWidth = 72;
-// The largest SHOWDECIMALS a DV file may hold.
-constexpr int32_t kMaxShowDecimals = 6;
 // The largest PRECISION a DV file may hold (one digit).
 constexpr int32_t kMaxPrecision = 9;
 
@@ -92,7 +91,7 @@ int32_t write_table_file(Table& selected, const char* outfile, int32_t secrecy) 
   // above a DECIMALS that the operation lowered, would make the file
   // unreadable; so would a PRECISION of more than one digit, which a product
   // of values with many decimals can reach.
-  selected.show_decimals = std::max(0, std::min({selected.show_decimals, selected.decimals, kMaxShowDecimals}));
+  keep_show_decimals_readable(selected);
   for (Variable& v : selected.variables)
     for (Value& val : v.values) val.precision = std::min(val.precision, kMaxPrecision);
   PendingOutput output(outfile);
