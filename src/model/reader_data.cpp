@@ -3,6 +3,7 @@
 // that start with the keys of the stub variables).
 #include "model/reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -243,9 +244,10 @@ int32_t read_dv_data(Table& t, InStream& in) {
         return kKeyedCellsTooLarge;
       return read_keyed(t, in);
     }
-    if (allocate_cells(t, fillable_cells(in)) != kOk) return kCellsTooLarge;
-    double* cells = t.cells.data();
+    if (allocate_cells(t) != kOk) return kCellsTooLarge;
     const size_t n = t.cells.size();
+    const PagesAhead ahead(t.cells, static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), fillable_cells(in))));
+    double* cells = t.cells.data();
     int term;
     for (size_t i = 0; i < n; ++i)
       if (!read_plain_decimal(in, cells[i]) && !read_token<false>(in, cells[i], term)) break;

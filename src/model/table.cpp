@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "model/reader_codes.h"
 #include "platform/memory.h"
@@ -137,21 +138,60 @@ void CellArray::clear() {
   capacity_ = 0;
 }
 
-void CellArray::make_present(size_t n) {
+size_t CellArray::present_bytes(size_t n) const {
   if (n > capacity_) n = capacity_;
-  if (!is_mapped(capacity_) || n == 0) return;
+  if (!is_mapped(capacity_) || n == 0) return 0;
   // Whole pages from the start of the block (which is page-aligned).
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGE_SIZE));
-  size_t bytes = n * sizeof(double);
-  bytes = (bytes + page - 1) / page * page;
-  // A block near the machine's memory is faulted in as it is filled instead.
-  if (bytes > physical_memory_bytes() / 4) return;
+  const size_t bytes = (n * sizeof(double) + page - 1) / page * page;
+  return bytes > physical_memory_bytes() / 4 ? 0 : bytes;
+}
+
+void CellArray::make_present(size_t n) {
+  const size_t bytes = present_bytes(n);
+  if (bytes == 0) return;
 #ifdef MADV_HUGEPAGE
   madvise(block_.get(), bytes, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
   madvise(block_.get(), bytes, MADV_POPULATE_WRITE);  // older kernels refuse it: then faults as filled
 #endif
+}
+
+namespace {
+// Blocks smaller than this are made present at once: a thread would cost more
+// than it saves.
+constexpr size_t kPagesAheadMin = size_t{16} << 20;
+// The thread makes this much present at a time, checking between steps
+// whether it is to stop.
+constexpr size_t kPagesAheadStep = size_t{2} << 20;
+}  // namespace
+
+PagesAhead::PagesAhead(CellArray& cells, size_t n) {
+  const size_t bytes = cells.present_bytes(n);
+  if (bytes < kPagesAheadMin) {
+    cells.make_present(n);
+    return;
+  }
+#if defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE)
+  char* const start = reinterpret_cast<char*>(cells.data());
+  madvise(start, bytes, MADV_HUGEPAGE);
+  try {
+    thread_ = std::thread([this, start, bytes] {
+      for (size_t done = 0; done < bytes && !stop_.load(std::memory_order_relaxed); done += kPagesAheadStep) {
+        // An older kernel refuses the request: the filling then takes the faults.
+        if (madvise(start + done, std::min(kPagesAheadStep, bytes - done), MADV_POPULATE_WRITE) != 0) break;
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread: the pages are faulted in as the cells are filled.
+  }
+#endif
+}
+
+PagesAhead::~PagesAhead() {
+  stop_.store(true, std::memory_order_relaxed);
+  if (thread_.joinable()) thread_.join();
 }
 
 bool operator==(const CellArray& a, const CellArray& b) {

@@ -7,6 +7,7 @@
 // another is an index (see ValueRef and Variable::elimination_value).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,10 @@ class CellArray {
   // Makes the pages of the first n cells present now (best effort), in
   // large pages where the system has them.
   void make_present(size_t n);
+  // Bytes from the start of the block that make_present(n) makes present: 0
+  // for a block that is not mapped, or one near the machine's memory, which is
+  // faulted in as it is filled.
+  size_t present_bytes(size_t n) const;
 
   friend bool operator==(const CellArray& a, const CellArray& b);
 
@@ -287,6 +293,25 @@ int64_t stub_cell_count(const Table& t);
 // Product over the chain from variable `from` up to, not including, the first
 // heading variable.
 int64_t cell_count_from(const Table& t, int32_t from);
+
+// Makes the pages of the first n cells of a block present on a second
+// thread, from the start on, while the caller fills the cells in the same
+// order: the system's zero-filling of new pages then runs beside the filling
+// instead of inside it. The caller that overtakes the thread takes its own
+// page faults, as without it. Stops (and waits for the thread) when
+// destroyed, which must happen before the block is given back or moved. Does
+// nothing for small blocks, or where no thread can be started.
+class PagesAhead {
+ public:
+  PagesAhead(CellArray& cells, size_t n);
+  ~PagesAhead();
+  PagesAhead(const PagesAhead&) = delete;
+  PagesAhead& operator=(const PagesAhead&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // Allocates the zero-filled cell block for compute_cell_count(t) cells and
 // makes the pages of the first `fillable` of them present (those the input

@@ -9,7 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/reader.h"
@@ -17,6 +19,7 @@
 #include "model/writer_codes.h"
 #include "platform/codepage.h"
 #include "platform/numbers.h"
+#include "platform/second_thread.h"
 
 namespace dv {
 
@@ -171,39 +174,133 @@ class BlockWriter {
   size_t len_ = 0;
 };
 
-// Memory mode: every cell formatted, a blank after each cell but the last,
-// ";" after the last, a line end after every `per_line` cells. The cells come
-// from the table's block, or piece by piece from its cell source; cells beyond
-// either (a table whose cells were never filled) are 0.
-void write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t decimals, int64_t per_line,
-                        bool secrecy) {
-  BlockWriter w(out);
-  int64_t on_line = 0;
-  const auto write = [&](double x) {
-    char* p = w.reserve();
-    size_t n = format_data_cell(p, x, decimals, secrecy);
-    --count;
-    p[n++] = count == 0 ? ';' : ' ';
-    if (per_line > 0 && ++on_line == per_line) {
-      p[n++] = '\n';
+// How the memory mode writes its cells: `total` cells, a blank after each but
+// the last, ";" after the last, a line end after every `per_line` cells (none
+// for 0).
+struct CellLayout {
+  int64_t total = 0;
+  int32_t decimals = 0;
+  int64_t per_line = 0;
+  bool secrecy = false;
+};
+
+// Text of a run of formatted cells, grown as it is filled.
+class alignas(64) CellText {  // aligned: two threads fill two of them side by side
+ public:
+  std::string_view view() const { return {data_.get(), len_}; }
+  void clear() { len_ = 0; }
+  // Room for one formatted cell and its separators.
+  char* reserve() {
+    constexpr size_t kCell = kDataCellBufSize + 2;
+    if (cap_ - len_ < kCell) {
+      const size_t cap = std::max(cap_ * 2, len_ + kCell);
+      auto grown = std::make_unique_for_overwrite<char[]>(cap);
+      if (len_ > 0) std::memcpy(grown.get(), data_.get(), len_);
+      data_ = std::move(grown);
+      cap_ = cap;
+    }
+    return data_.get() + len_;
+  }
+  void advance(size_t n) { len_ += n; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  size_t cap_ = 0;
+  size_t len_ = 0;
+};
+
+// Formats the n cells that start at data position `first` into `text`.
+void format_cells(CellText& text, const double* cells, size_t n, int64_t first, const CellLayout& f) {
+  text.clear();
+  // Cells already on the line of the first one; with no line length the
+  // count never reaches it.
+  int64_t on_line = f.per_line > 0 ? first % f.per_line : 0;
+  const int64_t line_end = f.per_line > 0 ? f.per_line : -1;
+  const int64_t last = f.total - first - 1;  // the index of the last cell in this run, if it is here
+  for (size_t i = 0; i < n; ++i) {
+    char* p = text.reserve();
+    size_t len = format_data_cell(p, cells[i], f.decimals, f.secrecy);
+    p[len++] = static_cast<int64_t>(i) == last ? ';' : ' ';
+    if (++on_line == line_end) {
+      p[len++] = '\n';
       on_line = 0;
     }
-    w.advance(n);
-  };
-  if (t.cell_source) {
-    constexpr size_t kPiece = 4096;
-    std::vector<double> piece(kPiece);
-    while (count > 0) {
-      const size_t n = t.cell_source->next(piece.data(), static_cast<size_t>(std::min<int64_t>(count, kPiece)));
-      if (n == 0) break;
-      for (size_t i = 0; i < n; ++i) write(piece[i]);
+    text.advance(len);
+  }
+}
+
+// The cells of a table in data order, block by block: from its block, or
+// piece by piece from its cell source; cells beyond either (a table whose
+// cells were never filled) are 0.
+class CellBlocks {
+ public:
+  explicit CellBlocks(const Table& t)
+      : t_(t), avail_(t.cell_source ? 0 : static_cast<int64_t>(t.cells.size())) {}
+  // The n cells from data position `first` on, which follow the block asked
+  // for before; `buf` holds them where they are not in the table's block.
+  const double* get(std::vector<double>& buf, int64_t first, size_t n) {
+    if (!t_.cell_source && first + static_cast<int64_t>(n) <= avail_) return t_.cells.data() + first;
+    buf.assign(n, 0.0);
+    if (t_.cell_source) {
+      size_t done = 0;
+      while (!dry_ && done < n) {
+        const size_t got = t_.cell_source->next(buf.data() + done, n - done);
+        dry_ = got == 0;
+        done += got;
+      }
+    } else if (first < avail_) {
+      std::memcpy(buf.data(), t_.cells.data() + first, static_cast<size_t>(avail_ - first) * sizeof(double));
+    }
+    return buf.data();
+  }
+
+ private:
+  const Table& t_;
+  const int64_t avail_;
+  bool dry_ = false;
+};
+
+// Cells formatted as one block of text.
+constexpr int64_t kFormatBlock = 32768;
+// From this many cells on, every second block is formatted on a second thread.
+constexpr int64_t kSecondThreadCells = 8 * kFormatBlock;
+
+// Memory mode: every cell formatted and written, `count` of them (0 after).
+void write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t decimals, int64_t per_line,
+                        bool secrecy) {
+  const CellLayout layout{count, decimals, per_line, secrecy};
+  CellBlocks blocks(t);
+  std::vector<double> buf[2];
+  CellText text[2];
+  const auto block_size = [&](int64_t first) { return static_cast<size_t>(std::min(kFormatBlock, layout.total - first)); };
+  if (layout.total < kSecondThreadCells) {
+    for (int64_t first = 0; first < layout.total; first += kFormatBlock) {
+      const size_t n = block_size(first);
+      format_cells(text[0], blocks.get(buf[0], first, n), n, first, layout);
+      out.write(text[0].view());
     }
   } else {
-    const int64_t avail = std::min<int64_t>(count, static_cast<int64_t>(t.cells.size()));
-    const double* cells = t.cells.data();
-    for (int64_t i = 0; i < avail; ++i) write(cells[i]);
+    // Two blocks at a time: the second thread takes the cells of the second
+    // (after this one has taken those of the first: the cells come in data
+    // order) and formats them while this one formats the first.
+    SecondThread helper;
+    for (int64_t first = 0; first < layout.total; first += 2 * kFormatBlock) {
+      const size_t n = block_size(first);
+      const double* cells = blocks.get(buf[0], first, n);
+      const int64_t second = first + kFormatBlock;
+      text[1].clear();
+      if (second < layout.total) {
+        helper.start([&blocks, &buf, &text, second, m = block_size(second), &layout] {
+          format_cells(text[1], blocks.get(buf[1], second, m), m, second, layout);
+        });
+      }
+      format_cells(text[0], cells, n, first, layout);
+      out.write(text[0].view());
+      helper.wait();
+      out.write(text[1].view());
+    }
   }
-  while (count > 0) write(0.0);
+  count = 0;
 }
 
 // Moves the cells of a table's cell source into its block.

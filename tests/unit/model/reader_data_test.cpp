@@ -132,6 +132,34 @@ TEST(ReaderData, EveryPathReadsTheSameCells) {
   }
 }
 
+// A block of this size (2,500,000 cells, 20 MB) has its pages made present on
+// a second thread while the cells are read into it: every cell must still
+// come out as written, and the cells the file does not hold must stay 0.
+TEST(ReaderData, LargeBlockIsFilledCellForCell) {
+  std::string values_a, values_b;
+  for (int i = 0; i < 2500; ++i) values_a += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  for (int i = 0; i < 1000; ++i) values_b += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  constexpr int64_t kWritten = 2400000;
+  std::string text = "CHARSET=\"ANSI\";\r\nMATRIX=\"M\";\r\nSUBJECT-AREA=\"A\";\r\nSUBJECT-CODE=\"A\";\r\n"
+                     "TITLE=\"T\";\r\nCONTENTS=\"C\";\r\nUNITS=\"n\";\r\nDECIMALS=1;\r\n"
+                     "STUB=\"a\";\r\nHEADING=\"b\";\r\nVALUES(\"a\")=" +
+                     values_a + ";\r\nVALUES(\"b\")=" + values_b + ";\r\nDATA=\r\n";
+  const auto cell = [](int64_t i) { return static_cast<double>(i % 100003) / 10; };
+  for (int64_t i = 0; i < kWritten; ++i) {
+    text += i % 50 == 49 ? "\"-\"" : std::to_string(i % 100003 / 10) + "." + std::to_string(i % 100003 % 10);
+    text += i % 10 == 9 ? " \r\n" : " ";
+  }
+  const test::ScratchDir dir("reader_data_test");
+  const PathResult r = load_file(dir.write("filled.dv", text));
+  ASSERT_EQ(r.cells.size(), size_t{2500000});
+  int64_t wrong = 0;
+  for (int64_t i = 0; i < 2500000; ++i) {
+    const double want = i >= kWritten ? 0.0 : i % 50 == 49 ? SYMBOL_DASH : cell(i);
+    if (r.cells[static_cast<size_t>(i)] != want && wrong++ < 5) ADD_FAILURE() << "cell " << i << ": " << r.cells[static_cast<size_t>(i)];
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // A small file that declares a large table: 500 x 500 x 500 cells (1 GB of
 // cells) and three numbers. The block is refused only beyond physical
 // memory; otherwise reading touches the pages of the cells the file holds,

@@ -3,8 +3,10 @@
 // note breaking, data layout), not captured from the writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -442,6 +444,65 @@ TEST_F(WriterTest, LastLineWithoutLineEndWhenNotFull) {
   Table t = small_table();
   t.cells = {1, 2, 3, 4};
   EXPECT_EQ(run_dsave(t, nullptr, 4, 0, 3).text, crlf("DATA=\n1 2 3 \n4;"));
+}
+
+// A data section of this many cells is formatted partly on a second thread;
+// the text must be the same as one written cell after cell, with its line
+// ends and the ";" in place across the boundaries of the pieces formatted
+// apart. The cells come from the block, and from a cell source that hands
+// them out in small uneven pieces and runs dry before the end (the rest are 0).
+TEST_F(WriterTest, LargeDataSectionIsWrittenCellAfterCell) {
+  constexpr int64_t kCells = 300007;
+  constexpr int64_t kPerLine = 7;
+  constexpr int64_t kFromSource = 290000;
+  std::vector<double> cells(kCells);
+  for (int64_t i = 0; i < kCells; ++i)
+    cells[static_cast<size_t>(i)] = i % 97 == 0 ? SYMBOL_DOT2 : i % 89 == 0 ? SYMBOL_DASH : (i * 7919 % 100003) / 4.0 - 9000;
+  const auto expected_text = [&](int64_t filled) {
+    std::string e = "DATA=\n";
+    char buf[64];
+    for (int64_t i = 0; i < kCells; ++i) {
+      const double x = i < filled ? cells[static_cast<size_t>(i)] : 0.0;
+      if (x == SYMBOL_DOT2) {
+        e += "\"..\"";
+      } else if (x == SYMBOL_DASH) {
+        e += "\"-\"";
+      } else {
+        std::snprintf(buf, sizeof buf, "%.1f", x);
+        e += buf;
+      }
+      e += i + 1 == kCells ? ';' : ' ';
+      if ((i + 1) % kPerLine == 0) e += '\n';
+    }
+    return crlf(e);
+  };
+
+  Table t = small_table();
+  t.cells.assign(kCells, 0.0);
+  std::copy(cells.begin(), cells.end(), t.cells.begin());
+  DsaveResult r = run_dsave(t, nullptr, kCells, 1, kPerLine);
+  EXPECT_EQ(r.count_left, 0);
+  EXPECT_TRUE(r.text == expected_text(kCells)) << "from the block";
+
+  class Pieces : public CellSource {
+   public:
+    explicit Pieces(const std::vector<double>& cells) : cells_(cells) {}
+    size_t next(double* out, size_t max) override {
+      const size_t n = std::min({max, size_t{1 + given_ % 1013}, static_cast<size_t>(kFromSource) - given_});
+      std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(given_), n, out);
+      given_ += n;
+      return n;
+    }
+
+   private:
+    const std::vector<double>& cells_;
+    size_t given_ = 0;
+  };
+  Table s = small_table();
+  s.cell_source = std::make_unique<Pieces>(cells);
+  r = run_dsave(s, nullptr, kCells, 1, kPerLine);
+  EXPECT_EQ(r.count_left, 0);
+  EXPECT_TRUE(r.text == expected_text(kFromSource)) << "from a cell source";
 }
 
 TEST_F(WriterTest, CellTextsFollowSymbolRangesAndPrintfRounding) {
