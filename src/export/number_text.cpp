@@ -1,5 +1,7 @@
 #include "export/number_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -68,12 +70,14 @@ size_t fixed_from_integer(char* out, double value, int d) {
   if (std::fabs(frac - 0.5) < 1e-3) return 0;
   uint64_t n = whole + (frac > 0.5 ? 1 : 0);
   // The length first: sign, integer digits (at least one), point, decimals.
-  static constexpr uint64_t kPowers[] = {10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
-                                         100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
-                                         1000000000000ull, 10000000000000ull};
-  size_t digits = 1;
-  while (digits < 13 && n >= kPowers[digits - 1]) ++digits;
-  if (digits < static_cast<size_t>(d) + 1) digits = static_cast<size_t>(d) + 1;
+  // The digit count comes from the bit length (bits x log10(2) is at most one
+  // below it) and one comparison with a power of ten.
+  static constexpr uint64_t kPowers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                         10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                         100000000000ull, 1000000000000ull, 10000000000000ull};
+  const int bits = 64 - std::countl_zero(n | 1);
+  const size_t below = static_cast<size_t>((bits * 1233) >> 12);
+  size_t digits = std::max<size_t>(below + (n >= kPowers[below] ? 1 : 0), static_cast<size_t>(d) + 1);
   const size_t len = (std::signbit(value) ? 1 : 0) + digits + (d > 0 ? 1 : 0);
   // Then the digits from the last one backwards, two at a time where they can be.
   static constexpr char kPairs[] =

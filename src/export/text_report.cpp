@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <optional>
 
 #include "export/export_codes.h"
 #include "export/rewrap.h"
@@ -15,8 +17,12 @@
 #include "model/reader.h"
 #include "platform/codepage.h"
 #include "platform/pending_output.h"
+#include "platform/second_thread.h"
+#include "platform/text_buffer.h"
 
 namespace dv::text_report {
+
+AheadSizes ahead_sizes;
 
 // ---------------------------------------------------------------------------
 // Labels and the writer
@@ -145,15 +151,14 @@ struct DigitBounds {
 };
 const DigitBounds kDigitBounds;
 
-// The same without dividing: |v| against the bounds. Only a value within a
-// billionth of a bound (where the rounding of the repeated division could
-// matter) is counted by dividing.
+// The same without dividing: the number of bounds |v| reaches. Only a value
+// within a billionth of a bound (where the rounding of the repeated division
+// could matter) or beyond the last one is counted by dividing.
 inline int64_t digit_count(double v) {
   const double m = std::fabs(v);
-  for (int k = 0; k < DigitBounds::kCount; ++k) {
-    if (m < kDigitBounds.low[k]) return 1 + k;
-    if (m < kDigitBounds.high[k]) break;
-  }
+  int c = 0;
+  for (int k = 0; k < DigitBounds::kCount; ++k) c += m >= kDigitBounds.low[k] ? 1 : 0;
+  if (c < DigitBounds::kCount && (c == 0 || m >= kDigitBounds.high[c - 1])) return 1 + c;
   return digit_count_by_division(v);
 }
 
@@ -269,16 +274,125 @@ Layout compute_layout(const Table& t, const Options& opt, bool marks) {
 }
 
 // ---------------------------------------------------------------------------
+// Numbers
+
+// The text of an ordinary cell (a number, not a data symbol) and the width the
+// report counts for it: its integer digits by the report's count, their
+// thousand separators, the sign and the decimals of the widest cell.
+class CellNumbers {
+ public:
+  explicit CellNumbers(const Report& r)
+      : style_{r.layout.largest_decimals, r.opt.decimal_comma, r.opt.rounding},
+        separator_(thousand_separator(r.opt.thousand)), grouped_(r.opt.thousand > 0),
+        b_(r.layout.largest_decimals) {}
+
+  // Appends the text of `v` with `decimals` to `out`; returns its width.
+  int64_t append(TextBuffer& out, double v, int decimals) const {
+    // Thousand separators add at most one character to every three.
+    char* p = out.reserve(2 * kNumberTextBufSize);
+    size_t n = number_text(p, v, decimals, style_);
+    if (separator_ != '\0') {
+      const std::string grouped = add_thousands(std::string_view(p, n), style_.decimal_comma ? ',' : '.', separator_);
+      std::memcpy(p, grouped.data(), grouped.size());
+      n = grouped.size();
+    }
+    out.advance(n);
+    const int64_t digits = digit_count(v);
+    return digits + (grouped_ ? (digits - 1) / 3 : 0) + (v < 0 ? 1 : 0) + (b_ > 0 ? b_ + 1 : 0);
+  }
+
+ private:
+  NumberStyle style_;
+  char separator_;
+  bool grouped_;
+  int64_t b_;
+};
+
+// The number texts and widths of the cells of a run of rows, made before the
+// pages need them (on a cache line of its own: one thread fills a run while
+// another reads the run beside it).
+struct alignas(64) RowNumbers {
+  int64_t first_row = 0;
+  std::vector<uint32_t> starts;  // per cell, where its text starts; one more at the end
+  std::vector<int32_t> widths;   // per cell; -1 for a data symbol
+  TextBuffer text;
+
+  void fill(const Report& r, const CellNumbers& numbers, int64_t first, int64_t end) {
+    first_row = first;
+    const int64_t columns = r.layout.columns;
+    const size_t cells = static_cast<size_t>((end - first) * columns);
+    starts.resize(cells + 1);
+    widths.resize(cells);
+    text.clear();
+    const double* v = r.t.cells.data() + first * columns;
+    size_t i = 0;
+    for (int64_t row = first; row < end; ++row) {
+      for (int64_t c = 0; c < columns; ++c, ++i) {
+        starts[i] = static_cast<uint32_t>(text.size());
+        widths[i] = is_ordinary(v[i]) ? static_cast<int32_t>(numbers.append(text, v[i], r.decimals.decimals(row, c))) : -1;
+      }
+    }
+    starts[cells] = static_cast<uint32_t>(text.size());
+  }
+};
+
+// Makes the number texts of the rows on the second thread, a run of rows ahead
+// of the pages: the pages of a table visit its rows in order, each run of
+// rows once per column page. The run being written and the one before it are
+// kept, the next one is being made; a row outside them (a page of more rows
+// than a run) has its numbers made where it is written.
+class RowsAhead {
+ public:
+  RowsAhead(const Report& r, const CellNumbers& numbers)
+      : r_(r), numbers_(numbers), rows_(r.layout.rows),
+        run_(std::max<int64_t>(1, ahead_sizes.run_cells / std::max<int64_t>(1, r.layout.columns))) {
+    if (rows_ * r.layout.columns < ahead_sizes.least_cells || r.t.cells.size() < static_cast<size_t>(rows_ * r.layout.columns)) {
+      return;
+    }
+    helper_.emplace();
+    start(0);
+  }
+
+  // The numbers of the run that holds `row`, or null when it is not kept.
+  const RowNumbers* at(int64_t row) {
+    if (!helper_) return nullptr;
+    const int64_t j = row / run_;
+    if (j == ready_ + 1 && j * run_ < rows_) {
+      helper_->wait();
+      ready_ = j;
+      start(j + 1);
+    }
+    if (j > ready_ || j < ready_ - 1 || j < 0) return nullptr;
+    return &runs_[static_cast<size_t>(j % 3)];
+  }
+
+ private:
+  void start(int64_t j) {
+    if (j * run_ >= rows_) return;
+    RowNumbers& into = runs_[static_cast<size_t>(j % 3)];
+    const int64_t first = j * run_;
+    const int64_t end = std::min(rows_, first + run_);
+    helper_->start([this, &into, first, end] { into.fill(r_, numbers_, first, end); });
+  }
+
+  const Report& r_;
+  const CellNumbers& numbers_;
+  const int64_t rows_;
+  const int64_t run_;  // rows in a run
+  int64_t ready_ = -1;  // the last run made
+  RowNumbers runs_[3];
+  std::optional<SecondThread> helper_;  // last: stopped before the runs go
+};
+
+// ---------------------------------------------------------------------------
 // Pages
 
 class PageWriter {
  public:
-  explicit PageWriter(Report& r) : r_(r), t_(r.t), L_(r.layout), w_(r.w) {
+  explicit PageWriter(Report& r) : r_(r), t_(r.t), L_(r.layout), w_(r.w), numbers_(r), ahead_(r, numbers_) {
     for (size_t i = 0; i < t_.variables.size(); ++i) {
       (is_heading(t_, i) ? heading_ : stub_).push_back(i);
     }
-    style_ = {L_.largest_decimals, r.opt.decimal_comma, r.opt.rounding};
-    separator_ = thousand_separator(r.opt.thousand);
     last_value_.assign(stub_.size(), -1);
     last_entry_.assign(stub_.size(), -1);
     // Row labels are wrapped to 38 less two per level (the widths were
@@ -458,30 +572,31 @@ class PageWriter {
   }
 
   void write_cells(int64_t row, std::pair<int64_t, int64_t> page) {
-    for (int64_t c = page.first; c < page.second; ++c) write_cell(row, c);
+    const RowNumbers* made = ahead_.at(row);
+    for (int64_t c = page.first; c < page.second; ++c) write_cell(row, c, made);
   }
 
   // One cell right-aligned in its field: a number ends at the field's end, a
   // symbol (with decimals) where the integer digits of the numbers end; its
   // data-note marker before or after it, or in its place.
-  void write_cell(int64_t row, int64_t column) {
+  // `made` holds the numbers of the row when they were made ahead.
+  void write_cell(int64_t row, int64_t column, const RowNumbers* made) {
     const int64_t pos = row * L_.columns + column;
     const double v = t_.cells[static_cast<size_t>(pos)];
     const int64_t b = L_.largest_decimals;
-    char buf[kNumberTextBufSize];
     std::string_view text;
     int64_t length;
     int64_t trailing = 0;
     if (is_ordinary(v)) {
-      const size_t n = number_text(buf, v, r_.decimals.decimals(row, column), style_);
-      if (separator_ != '\0') {
-        grouped_ = add_thousands(std::string_view(buf, n), style_.decimal_comma ? ',' : '.', separator_);
-        text = grouped_;
+      if (made) {
+        const size_t i = static_cast<size_t>((row - made->first_row) * L_.columns + column);
+        text = made->text.view().substr(made->starts[i], made->starts[i + 1] - made->starts[i]);
+        length = made->widths[i];
       } else {
-        text = std::string_view(buf, n);
+        number_.clear();
+        length = numbers_.append(number_, v, r_.decimals.decimals(row, column));
+        text = number_.view();
       }
-      const int64_t digits = digit_count(v);
-      length = digits + (r_.opt.thousand > 0 ? (digits - 1) / 3 : 0) + (v < 0 ? 1 : 0) + (b > 0 ? b + 1 : 0);
     } else {
       text = r_.symbols[static_cast<size_t>(symbol_index(v))];
       length = static_cast<int64_t>(text.size());
@@ -521,9 +636,10 @@ class PageWriter {
   // or not partitioned) and the partition entry written last.
   std::vector<int64_t> last_value_, last_entry_;
   const std::string no_text_;
-  NumberStyle style_;
-  char separator_ = '\0';
-  std::string cell_, grouped_;  // the cell being written, its number with separators
+  CellNumbers numbers_;
+  RowsAhead ahead_;
+  std::string cell_;    // the cell being written
+  TextBuffer number_;  // its number text
 };
 
 // ---------------------------------------------------------------------------

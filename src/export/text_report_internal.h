@@ -135,6 +135,16 @@ struct Report {
   std::string margin;  // the margin's blanks
 };
 
+// How the numbers of a large table are made on a second thread ahead of the
+// pages: in runs of rows of about `run_cells` cells, for tables of at least
+// `least_cells` cells. Tests make them small to take this path on small
+// tables, or turn it off with a `least_cells` no table reaches.
+struct AheadSizes {
+  int64_t run_cells = 65536;
+  int64_t least_cells = 4 * 65536;
+};
+extern AheadSizes ahead_sizes;
+
 // The notes section after the pages (complete info 1 or more).
 void write_notes_section(Report& r);
 

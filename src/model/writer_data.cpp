@@ -9,7 +9,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/second_thread.h"
+#include "platform/text_buffer.h"
 
 namespace dv {
 
@@ -184,33 +184,8 @@ struct CellLayout {
   bool secrecy = false;
 };
 
-// Text of a run of formatted cells, grown as it is filled.
-class alignas(64) CellText {  // aligned: two threads fill two of them side by side
- public:
-  std::string_view view() const { return {data_.get(), len_}; }
-  void clear() { len_ = 0; }
-  // Room for one formatted cell and its separators.
-  char* reserve() {
-    constexpr size_t kCell = kDataCellBufSize + 2;
-    if (cap_ - len_ < kCell) {
-      const size_t cap = std::max(cap_ * 2, len_ + kCell);
-      auto grown = std::make_unique_for_overwrite<char[]>(cap);
-      if (len_ > 0) std::memcpy(grown.get(), data_.get(), len_);
-      data_ = std::move(grown);
-      cap_ = cap;
-    }
-    return data_.get() + len_;
-  }
-  void advance(size_t n) { len_ += n; }
-
- private:
-  std::unique_ptr<char[]> data_;
-  size_t cap_ = 0;
-  size_t len_ = 0;
-};
-
 // Formats the n cells that start at data position `first` into `text`.
-void format_cells(CellText& text, const double* cells, size_t n, int64_t first, const CellLayout& f) {
+void format_cells(TextBuffer& text, const double* cells, size_t n, int64_t first, const CellLayout& f) {
   text.clear();
   // Cells already on the line of the first one; with no line length the
   // count never reaches it.
@@ -218,7 +193,7 @@ void format_cells(CellText& text, const double* cells, size_t n, int64_t first, 
   const int64_t line_end = f.per_line > 0 ? f.per_line : -1;
   const int64_t last = f.total - first - 1;  // the index of the last cell in this run, if it is here
   for (size_t i = 0; i < n; ++i) {
-    char* p = text.reserve();
+    char* p = text.reserve(kDataCellBufSize + 2);
     size_t len = format_data_cell(p, cells[i], f.decimals, f.secrecy);
     p[len++] = static_cast<int64_t>(i) == last ? ';' : ' ';
     if (++on_line == line_end) {
@@ -271,7 +246,9 @@ void write_memory_cells(OutStream& out, const Table& t, int64_t& count, int32_t 
   const CellLayout layout{count, decimals, per_line, secrecy};
   CellBlocks blocks(t);
   std::vector<double> buf[2];
-  CellText text[2];
+  // Apart by a cache line: two threads fill them side by side.
+  struct alignas(64) Text : TextBuffer {};
+  Text text[2];
   const auto block_size = [&](int64_t first) { return static_cast<size_t>(std::min(kFormatBlock, layout.total - first)); };
   if (layout.total < kSecondThreadCells) {
     for (int64_t first = 0; first < layout.total; first += kFormatBlock) {
