@@ -22,6 +22,9 @@ class CellDecimals {
     const int r = rows_[static_cast<size_t>(row)];
     return r > c ? r : c;
   }
+  // The figures the decimals of a cell are the larger of.
+  int column_decimals(int64_t column) const { return columns_[static_cast<size_t>(column)]; }
+  int row_decimals(int64_t row) const { return rows_.empty() ? 0 : rows_[static_cast<size_t>(row)]; }
   // Decimals of the cell at data position `position`.
   int decimals_at(int64_t position) const { return decimals(position / column_count(), position % column_count()); }
 

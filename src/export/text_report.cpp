@@ -286,19 +286,29 @@ class CellNumbers {
         separator_(thousand_separator(r.opt.thousand)), grouped_(r.opt.thousand > 0),
         b_(r.layout.largest_decimals) {}
 
-  // Appends the text of `v` with `decimals` to `out`; returns its width.
-  int64_t append(TextBuffer& out, double v, int decimals) const {
-    // Thousand separators add at most one character to every three.
-    char* p = out.reserve(2 * kNumberTextBufSize);
-    size_t n = number_text(p, v, decimals, style_);
+  // Room write() may take.
+  static constexpr size_t kMostText = 2 * kNumberTextBufSize;  // separators add one to every three
+
+  // Writes the text of `v` with `decimals` to `out` (room for kMostText);
+  // returns its length.
+  size_t write(char* out, double v, int decimals) const {
+    size_t n = number_text(out, v, decimals, style_);
     if (separator_ != '\0') {
-      const std::string grouped = add_thousands(std::string_view(p, n), style_.decimal_comma ? ',' : '.', separator_);
-      std::memcpy(p, grouped.data(), grouped.size());
+      const std::string grouped = add_thousands(std::string_view(out, n), style_.decimal_comma ? ',' : '.', separator_);
+      std::memcpy(out, grouped.data(), grouped.size());
       n = grouped.size();
     }
-    out.advance(n);
+    return n;
+  }
+  // The width of `v`.
+  int64_t width(double v) const {
     const int64_t digits = digit_count(v);
     return digits + (grouped_ ? (digits - 1) / 3 : 0) + (v < 0 ? 1 : 0) + (b_ > 0 ? b_ + 1 : 0);
+  }
+  // Appends the text of `v` to `out`; returns its width.
+  int64_t append(TextBuffer& out, double v, int decimals) const {
+    out.advance(write(out.reserve(kMostText), v, decimals));
+    return width(v);
   }
 
  private:
@@ -308,71 +318,150 @@ class CellNumbers {
   int64_t b_;
 };
 
-// The number texts and widths of the cells of a run of rows, made before the
-// pages need them (on a cache line of its own: one thread fills a run while
-// another reads the run beside it).
+// The cells of a run of rows made before the pages need them: each cell's
+// field as the pages write it when nothing depends on the text before it
+// (its leading blanks, its number or symbol, a symbol's trailing blanks), and
+// its number's width. A row whose every field starts with a blank, in a
+// table without data-note marks, is written as its fields stand; the cells of
+// other rows are written one by one with the numbers taken from here. On a
+// cache line of its own: one thread fills a run while another reads the run
+// beside it.
 struct alignas(64) RowNumbers {
   int64_t first_row = 0;
-  std::vector<uint32_t> starts;  // per cell, where its text starts; one more at the end
-  std::vector<int32_t> widths;   // per cell; -1 for a data symbol
+  std::vector<uint32_t> starts;  // per cell, where its field starts; one more at the end
+  std::vector<uint16_t> leads;   // per cell, the leading blanks of its field
+  std::vector<int32_t> widths;   // per cell, its number's width; -1 for a data symbol
+  std::vector<uint8_t> plain;    // per row, 1 when its fields are written as they stand
   TextBuffer text;
 
-  void fill(const Report& r, const CellNumbers& numbers, int64_t first, int64_t end) {
-    first_row = first;
+  // The fields of columns [from, to) of a row.
+  std::string_view fields(int64_t row, int64_t columns, int64_t from, int64_t to) const {
+    const size_t base = static_cast<size_t>((row - first_row) * columns);
+    return text.view().substr(starts[base + static_cast<size_t>(from)],
+                              starts[base + static_cast<size_t>(to)] - starts[base + static_cast<size_t>(from)]);
+  }
+  // The number text of an ordinary cell.
+  std::string_view number(size_t i) const {
+    return text.view().substr(starts[i] + leads[i], starts[i + 1] - starts[i] - leads[i]);
+  }
+
+  void fill(const Report& r, const CellNumbers& shared_numbers, int64_t first, int64_t end) {
+    // What is read for every cell is copied to this thread first: the
+    // report's objects lie beside what the thread that writes the pages
+    // changes all the time, and reading them cell after cell from another
+    // core would hold both up.
+    const CellNumbers numbers = shared_numbers;
     const int64_t columns = r.layout.columns;
+    const int64_t field_width = r.layout.field_width;
+    const int64_t b = r.layout.largest_decimals;
+    const bool marks = r.marks.present();
+    std::vector<int> column_decimals(static_cast<size_t>(columns));
+    for (int64_t c = 0; c < columns; ++c) column_decimals[static_cast<size_t>(c)] = r.decimals.column_decimals(c);
+    SymbolTexts symbols = r.symbols;
+    if (r.opt.oem)
+      for (std::string& symbol : symbols) symbol = ansi_to_oem(symbol);
+    size_t longest_symbol = 0;
+    for (const std::string& symbol : symbols) longest_symbol = std::max(longest_symbol, symbol.size());
+    const size_t room = static_cast<size_t>(field_width) + std::max(CellNumbers::kMostText, longest_symbol + static_cast<size_t>(b) + 1);
+
+    first_row = first;
     const size_t cells = static_cast<size_t>((end - first) * columns);
     starts.resize(cells + 1);
+    leads.resize(cells);
     widths.resize(cells);
+    plain.assign(static_cast<size_t>(end - first), marks ? 0 : 1);
     text.clear();
     const double* v = r.t.cells.data() + first * columns;
     size_t i = 0;
     for (int64_t row = first; row < end; ++row) {
+      const int row_decimals = r.decimals.row_decimals(row);
+      bool row_plain = !marks;
       for (int64_t c = 0; c < columns; ++c, ++i) {
         starts[i] = static_cast<uint32_t>(text.size());
-        widths[i] = is_ordinary(v[i]) ? static_cast<int32_t>(numbers.append(text, v[i], r.decimals.decimals(row, c))) : -1;
+        char* p = text.reserve(room);
+        const double x = v[i];
+        int64_t width;
+        size_t n;
+        if (is_ordinary(x)) {
+          width = numbers.width(x);
+          const size_t lead = static_cast<size_t>(std::max<int64_t>(field_width - width, 0));
+          std::memset(p, ' ', lead);
+          n = lead + numbers.write(p + lead, x, std::max(row_decimals, column_decimals[static_cast<size_t>(c)]));
+          leads[i] = static_cast<uint16_t>(lead);
+          widths[i] = static_cast<int32_t>(width);
+        } else {
+          const std::string& symbol = symbols[static_cast<size_t>(symbol_index(x))];
+          const size_t trailing = b > 0 ? static_cast<size_t>(b) + 1 : 0;
+          width = static_cast<int64_t>(symbol.size() + trailing);
+          const size_t lead = static_cast<size_t>(std::max<int64_t>(field_width - width, 0));
+          std::memset(p, ' ', lead);
+          std::memcpy(p + lead, symbol.data(), symbol.size());
+          std::memset(p + lead + symbol.size(), ' ', trailing);
+          n = lead + symbol.size() + trailing;
+          leads[i] = static_cast<uint16_t>(lead);
+          widths[i] = -1;
+        }
+        // A field without a leading blank depends on the text before it.
+        if (width >= field_width) row_plain = false;
+        text.advance(n);
       }
+      plain[static_cast<size_t>(row - first)] = row_plain ? 1 : 0;
     }
     starts[cells] = static_cast<uint32_t>(text.size());
   }
 };
 
-// Makes the number texts of the rows on the second thread, a run of rows ahead
-// of the pages: the pages of a table visit its rows in order, each run of
-// rows once per column page. The run being written and the one before it are
-// kept, the next one is being made; a row outside them (a page of more rows
-// than a run) has its numbers made where it is written.
+// Makes the fields of the rows a run of rows ahead of the pages: the pages of
+// a table visit its rows in order, each run of rows once per column page. The
+// second thread makes the first part of each run (seven tenths of its rows)
+// while the pages of the run before are written; this thread makes the rest
+// when the pages reach the run, so that neither waits long for the other (the
+// share is what balanced the two on tables of short numbers). The run being written and the one before it are kept, the next one is
+// being made; a row outside them (a page of more rows than a run) has its
+// numbers made where it is written.
 class RowsAhead {
  public:
   RowsAhead(const Report& r, const CellNumbers& numbers)
       : r_(r), numbers_(numbers), rows_(r.layout.rows),
         run_(std::max<int64_t>(1, ahead_sizes.run_cells / std::max<int64_t>(1, r.layout.columns))) {
-    if (rows_ * r.layout.columns < ahead_sizes.least_cells || r.t.cells.size() < static_cast<size_t>(rows_ * r.layout.columns)) {
+    if (rows_ * r.layout.columns < ahead_sizes.least_cells ||
+        r.t.cells.size() < static_cast<size_t>(rows_ * r.layout.columns)) {
       return;
     }
     helper_.emplace();
     start(0);
   }
 
-  // The numbers of the run that holds `row`, or null when it is not kept.
+  // The numbers of the part of a run that holds `row`, or null when it is not kept.
   const RowNumbers* at(int64_t row) {
     if (!helper_) return nullptr;
     const int64_t j = row / run_;
     if (j == ready_ + 1 && j * run_ < rows_) {
+      Run& run = runs_[static_cast<size_t>(j % 3)];
+      run.rest.fill(r_, numbers_, run.middle, std::min(rows_, (j + 1) * run_));
       helper_->wait();
       ready_ = j;
       start(j + 1);
     }
     if (j > ready_ || j < ready_ - 1 || j < 0) return nullptr;
-    return &runs_[static_cast<size_t>(j % 3)];
+    const Run& run = runs_[static_cast<size_t>(j % 3)];
+    return row < run.middle ? &run.first : &run.rest;
   }
 
  private:
+  // A run of rows: the first part made on the second thread, the rest here.
+  struct Run {
+    int64_t middle = 0;  // the first row of the rest
+    RowNumbers first, rest;
+  };
+
   void start(int64_t j) {
     if (j * run_ >= rows_) return;
-    RowNumbers& into = runs_[static_cast<size_t>(j % 3)];
+    Run& run = runs_[static_cast<size_t>(j % 3)];
     const int64_t first = j * run_;
     const int64_t end = std::min(rows_, first + run_);
-    helper_->start([this, &into, first, end] { into.fill(r_, numbers_, first, end); });
+    run.middle = first + (7 * (end - first) + 9) / 10;
+    helper_->start([this, &run, first] { run.first.fill(r_, numbers_, first, run.middle); });
   }
 
   const Report& r_;
@@ -380,7 +469,7 @@ class RowsAhead {
   const int64_t rows_;
   const int64_t run_;  // rows in a run
   int64_t ready_ = -1;  // the last run made
-  RowNumbers runs_[3];
+  Run runs_[3];
   std::optional<SecondThread> helper_;  // last: stopped before the runs go
 };
 
@@ -573,6 +662,10 @@ class PageWriter {
 
   void write_cells(int64_t row, std::pair<int64_t, int64_t> page) {
     const RowNumbers* made = ahead_.at(row);
+    if (made && made->plain[static_cast<size_t>(row - made->first_row)]) {
+      w_.raw(made->fields(row, L_.columns, page.first, page.second));
+      return;
+    }
     for (int64_t c = page.first; c < page.second; ++c) write_cell(row, c, made);
   }
 
@@ -590,7 +683,7 @@ class PageWriter {
     if (is_ordinary(v)) {
       if (made) {
         const size_t i = static_cast<size_t>((row - made->first_row) * L_.columns + column);
-        text = made->text.view().substr(made->starts[i], made->starts[i + 1] - made->starts[i]);
+        text = made->number(i);
         length = made->widths[i];
       } else {
         number_.clear();

@@ -7,13 +7,16 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/reader_internal.h"
 #include "model/scanner.h"
 #include "platform/numbers.h"
+#include "platform/second_thread.h"
 
 namespace dv {
 
@@ -53,6 +56,33 @@ double token_value(const char* s, size_t n) {
   for (size_t i = 0; i < m; ++i)
     if (p[i] != '.') return 0.0;
   return symbol_code(static_cast<int>(m));
+}
+
+// Cell value of a whole data token, by the same rules as read_token: a plain
+// decimal of at most 15 digits by one exact division, anything else by
+// token_value.
+double token_to_value(const char* s, size_t n) {
+  size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  const bool negative = s[0] == '-';
+  uint64_t m = 0;
+  int digits = 0;
+  int fraction = -1;
+  for (; i < n; ++i) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(s[i])) - '0';
+    if (d < 10) {
+      m = m * 10 + d;
+      ++digits;
+      if (fraction >= 0) ++fraction;
+    } else if (s[i] == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      return token_value(s, n);
+    }
+  }
+  if (digits == 0 || digits > 15) return token_value(s, n);
+  double v = static_cast<double>(m);
+  if (fraction > 0) v /= kPow10[fraction];
+  return negative ? -v : v;
 }
 
 // Reads one data token into `value`, skipping the separators before it. In
@@ -233,6 +263,133 @@ int64_t fillable_cells(const InStream& in) {
   return cells > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(cells);
 }
 
+// Reads the next cell of the plain form; false when no token is left.
+[[gnu::always_inline]] inline bool read_plain_cell(InStream& in, double& value) {
+  int term;
+  return read_plain_decimal(in, value) || read_token<false>(in, value, term);
+}
+
+// A blank, tab, comma or semicolon: it always ends a token (a line end may
+// join the two sides of a token instead).
+bool ends_every_token(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; }
+
+// The second half of a large data section, read on the second thread: the
+// tokens from `in`'s position on into out[0..cap), as long as each is ended by
+// a blank, tab, comma or semicolon. At the first token that is not (a line
+// end that may join it with the next one, the end of the input, a token too
+// long to hold) it stops, and `stop` is where the plain reading goes on.
+struct SecondHalf {
+  size_t cells = 0;
+  uint64_t stop = 0;
+};
+
+SecondHalf read_second_half(InStream& in, double* out, size_t cap) {
+  SecondHalf h;
+  for (;;) {
+    h.stop = in.offset();
+    if (h.cells == cap) return h;
+    if (read_plain_decimal(in, out[h.cells])) {
+      ++h.cells;
+      continue;
+    }
+    int c;
+    do {
+      c = in.get();
+    } while (kClass[c + 1] == kSeparator || kClass[c + 1] == kLineEnd);
+    if (c == kEof) return h;
+    const uint64_t start = in.offset() - 1;  // a token character is never part of a CR LF
+    char buf[128];
+    size_t n = 0;
+    for (; kClass[c + 1] == kTokenChar && n < sizeof buf; c = in.get()) buf[n++] = static_cast<char>(c);
+    if (!ends_every_token(c)) {
+      h.stop = start;
+      return h;
+    }
+    out[h.cells++] = token_to_value(buf, n);
+  }
+}
+
+// Data sections from this size on are read in two halves at once.
+constexpr uint64_t kTwoHalvesBytes = uint64_t{8} << 20;
+
+// Reads the plain form of a large data section of a file in two halves at
+// once: this thread reads up to a point near the middle that no token runs
+// across, the second thread (with its own stream of the same file) from there
+// on, into the block from where the first half's cells are expected to end
+// (by their share of the bytes). The halves are then moved together. Returns
+// the cells read, 0 when the section is not read this way; `in` is left where
+// the plain reading goes on.
+size_t read_in_two_halves(InStream& in, Table& t) {
+  const size_t n = t.cells.size();
+  const std::optional<uint64_t> left = in.bytes_left();
+  // A section too short to fill the block is read in one piece: the memory
+  // it takes then follows the cells it holds.
+  if (in.path().empty() || !left || *left < kTwoHalvesBytes || n < 2 ||
+      static_cast<int64_t>(n) > fillable_cells(in)) {
+    return 0;
+  }
+  const uint64_t from = in.offset();
+  // The reading goes on after the halves by moving `in`: a stream that cannot
+  // move is read in one piece.
+  if (!in.seek(from)) return 0;
+  uint64_t middle;
+  {
+    InStream probe;
+    if (!probe.open(in.path()) || !probe.seek(from + *left / 2)) return 0;
+    int c;
+    do {
+      c = probe.get();
+    } while (c != kEof && !ends_every_token(c));
+    if (c == kEof) return 0;
+    middle = probe.offset();
+  }
+  const size_t expected = static_cast<size_t>(static_cast<double>(n) * static_cast<double>(middle - from) /
+                                              static_cast<double>(*left));
+  if (expected == 0 || expected >= n) return 0;
+
+  double* cells = t.cells.data();
+  SecondHalf back;
+  {
+    const PagesAhead ahead(t.cells, n);
+    SecondThread helper;
+    const std::string path = in.path();
+    helper.start([&back, &path, middle, out = cells + expected, cap = n - expected] {
+      // Its own stream, made on its own thread: nothing it changes token after
+      // token lies beside what this thread changes.
+      InStream second;
+      SecondHalf h{0, middle};
+      if (second.open(path) && second.seek(middle)) h = read_second_half(second, out, cap);
+      back = h;
+    });
+    in.end_at(middle);
+    size_t front = 0;
+    while (front < expected && read_plain_cell(in, cells[front])) ++front;
+    // Cells beyond the expected count, should the first half hold more.
+    std::vector<double> more;
+    double v;
+    if (front == expected) {
+      while (front + more.size() < n && read_plain_cell(in, v)) more.push_back(v);
+    }
+    helper.wait();
+    const size_t first_half = front + more.size();
+    const size_t moved = std::min(back.cells, n - first_half);
+    if (first_half != expected && moved > 0) {
+      std::memmove(cells + first_half, cells + expected, moved * sizeof(double));
+    }
+    if (!more.empty()) std::memcpy(cells + front, more.data(), more.size() * sizeof(double));
+    // Cells the second half held before it moved down and no cell fills now are 0 again.
+    const size_t filled = first_half + moved;
+    if (filled < expected + back.cells) {
+      const size_t clear_from = std::max(filled, expected);
+      std::memset(cells + clear_from, 0, (expected + back.cells - clear_from) * sizeof(double));
+    }
+    // The block is full (the rest of the input is not needed), or the plain
+    // reading goes on where the second half stopped (`in` moved before).
+    if (filled < n) in.seek(back.stop);
+    return filled;
+  }
+}
+
 }  // namespace
 
 int32_t read_dv_data(Table& t, InStream& in) {
@@ -246,11 +403,12 @@ int32_t read_dv_data(Table& t, InStream& in) {
     }
     if (allocate_cells(t) != kOk) return kCellsTooLarge;
     const size_t n = t.cells.size();
+    size_t i = read_in_two_halves(in, t);
+    if (i == n) return kOk;
     const PagesAhead ahead(t.cells, static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), fillable_cells(in))));
     double* cells = t.cells.data();
-    int term;
-    for (size_t i = 0; i < n; ++i)
-      if (!read_plain_decimal(in, cells[i]) && !read_token<false>(in, cells[i], term)) break;
+    for (; i < n; ++i)
+      if (!read_plain_cell(in, cells[i])) break;
     return kOk;
   } catch (const std::bad_alloc&) {
     return kReadOutOfMemory;

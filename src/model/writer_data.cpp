@@ -185,7 +185,8 @@ struct CellLayout {
 };
 
 // Formats the n cells that start at data position `first` into `text`.
-void format_cells(TextBuffer& text, const double* cells, size_t n, int64_t first, const CellLayout& f) {
+// `f` is a copy: the caller's stack lies beside what the other thread writes.
+void format_cells(TextBuffer& text, const double* cells, size_t n, int64_t first, const CellLayout f) {
   text.clear();
   // Cells already on the line of the first one; with no line length the
   // count never reaches it.

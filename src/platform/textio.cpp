@@ -54,6 +54,7 @@ void InStream::close() {
   pos_ = end_ = nullptr;
   consumed_before_ = 0;
   size_.reset();
+  end_at_.reset();
   path_.clear();
   notices_ = 0;
 }
@@ -69,10 +70,38 @@ bool InStream::refill() {
   // Keep the last byte of this block in front of the next one (for unget).
   if (end_ > data_ + 1) data_[0] = end_[-1];
   consumed_before_ += static_cast<uint64_t>(end_ - (data_ + 1));
-  size_t n = std::fread(data_ + 1, 1, kBufferSize, file_);
+  size_t want = kBufferSize;
+  if (end_at_) want = *end_at_ > consumed_before_ ? std::min<uint64_t>(want, *end_at_ - consumed_before_) : 0;
+  size_t n = want > 0 ? std::fread(data_ + 1, 1, want, file_) : 0;
   pos_ = data_ + 1;
   end_ = data_ + 1 + n;
   return n > 0;
+}
+
+bool InStream::seek(uint64_t offset) {
+  if (memory_) {
+    const uint64_t size = size_.value_or(0);
+    if (offset > size) return false;
+    pos_ = data_ + 1 + offset;
+    end_ = data_ + 1 + size;
+  } else {
+    if (file_ == nullptr || offset > static_cast<uint64_t>(INT64_MAX) ||
+        ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+      return false;
+    }
+    data_[0] = 0;
+    pos_ = end_ = data_ + 1;
+    consumed_before_ = offset;
+  }
+  end_at_.reset();
+  return true;
+}
+
+void InStream::end_at(uint64_t end) {
+  end_at_ = end;
+  // Cut the buffered block where the input is to end.
+  const uint64_t buffered_to = consumed_before_ + static_cast<uint64_t>(end_ - buf_start());
+  if (buffered_to > end) end_ = buf_start() + (std::max(end, offset()) - consumed_before_);
 }
 
 int InStream::after_cr() {

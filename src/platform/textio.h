@@ -80,6 +80,14 @@ class InStream {
   // Bytes consumed so far from the start of the input (CR LF counts two).
   uint64_t offset() const { return consumed_before_ + static_cast<uint64_t>(pos_ - buf_start()); }
 
+  // Goes on reading at byte `offset` of the input (a file that can seek or a
+  // memory block). False when the input cannot move there. Clears an end set
+  // by end_at(); unget() is not valid before the next get().
+  bool seek(uint64_t offset);
+  // The input seems to end at byte `end` (not before the current position)
+  // until the next seek().
+  void end_at(uint64_t end);
+
  private:
   bool refill();
   int after_cr();
@@ -95,6 +103,7 @@ class InStream {
   const unsigned char* end_ = nullptr;
   uint64_t consumed_before_ = 0;
   std::optional<uint64_t> size_;  // bytes of the input, when known
+  std::optional<uint64_t> end_at_;  // where the input seems to end (end_at)
   std::string path_;
   uint32_t notices_ = 0;
 };

@@ -77,12 +77,15 @@ TEST_F(TextConvTest, OutputThatCannotBeCreatedIsCode2) {
 
 namespace {
 
-// The numbers of a large table are made on a second thread in runs of rows
+// The fields of a large table are made on a second thread in runs of rows
 // ahead of the pages; a page whose rows reach back before the runs kept has
-// them made where it is written. Whatever the runs, the report must be the one
+// them made where it is written, and a row with a field that fills its whole
+// width (written after a blank of its own) or a table with data-note marks
+// is written cell by cell. Whatever the runs, the report must be the one
 // written without them: pages with column pages and page breaks that fall
-// inside runs and across them, the continuous form, symbols, negative
-// numbers, per-value decimals and thousand separators.
+// inside runs and across them, the continuous form, symbols (with a symbol
+// text outside ASCII, in the OEM code page too), negative numbers, per-value
+// decimals, thousand separators, a number too long for its field, and marks.
 class RowsAheadTest : public ::testing::Test, protected dv::test::ScratchDir {
  protected:
   RowsAheadTest() : ScratchDir("rows_ahead") {
@@ -90,36 +93,48 @@ class RowsAheadTest : public ::testing::Test, protected dv::test::ScratchDir {
     for (int i = 1; i < 60; ++i) rows += ",\"r" + std::to_string(i) + "\"";
     for (int i = 1; i < 9; ++i) columns += ",\"c" + std::to_string(i) + "\"";
     for (int i = 0; i < 60 * 9; ++i) {
-      data += i % 23 == 0 ? "\"..\" " : i % 31 == 0 ? "\"-\" " : std::to_string((i * 7919 % 20011) - 10000) + "." +
-                                                                     std::to_string(i % 100) + " ";
+      data += i == 100 ? "-1234567890123456 "
+              : i % 23 == 0 ? "\"..\" "
+              : i % 31 == 0 ? "\"-\" "
+                            : std::to_string((i * 7919 % 20011) - 10000) + "." + std::to_string(i % 100) + " ";
     }
-    write("t.dv", "CHARSET=\"ANSI\";\nMATRIX=\"M\";\nSUBJECT-AREA=\"S\";\nSUBJECT-CODE=\"S\";\nTITLE=\"T\";\n"
-                  "CONTENTS=\"C\";\nUNITS=\"u\";\nDECIMALS=2;\nSHOWDECIMALS=0;\nSTUB=\"r\";\nHEADING=\"c\";\nVALUES(\"r\")=" +
-                      rows + ";\nVALUES(\"c\")=" + columns + ";\nPRECISION(\"c\",\"c3\")=2;\nDATA=\n" + data + ";\n");
+    table_ = "CHARSET=\"ANSI\";\nMATRIX=\"M\";\nSUBJECT-AREA=\"S\";\nSUBJECT-CODE=\"S\";\nTITLE=\"T\";\n"
+             "CONTENTS=\"C\";\nUNITS=\"u\";\nDECIMALS=2;\nSHOWDECIMALS=0;\nSTUB=\"r\";\nHEADING=\"c\";\nVALUES(\"r\")=" +
+             rows + ";\nVALUES(\"c\")=" + columns + ";\nPRECISION(\"c\",\"c3\")=2;\n";
+    data_ = "DATA=\n" + data + ";\n";
   }
   ~RowsAheadTest() override { dv::text_report::ahead_sizes = {}; }
 
-  std::string report(int32_t row_length, int32_t page_length, int32_t thousand) {
-    EXPECT_EQ(TextConv(path("t.dv").c_str(), path("o.txt").c_str(), row_length, page_length, 0, 0, ".", "", 0, 0, "*",
-                       0, 0, thousand),
+  struct Form {
+    int32_t row_length, page_length, thousand, oem;
+    bool marked;
+  };
+
+  std::string report(const Form& f) {
+    write("t.dv", table_ + (f.marked ? "DATANOTECELL(\"r7\",\"c2\")=\"*\";\n" : "") + data_);
+    EXPECT_EQ(TextConv(path("t.dv").c_str(), path("o.txt").c_str(), f.row_length, f.page_length, 0, f.oem, ".",
+                       ".;\xe4\xe4;...;....;.....;......;.......;-", 0, 0, "*", 0, 0, f.thousand),
               0);
     return read("o.txt");
   }
+
+  std::string table_, data_;
 };
 
 TEST_F(RowsAheadTest, ReportIsTheOneWrittenWithoutRunsAhead) {
-  struct Form {
-    int32_t row_length, page_length, thousand;
-  } forms[] = {{60, 25, 0}, {60, 25, 1}, {0, 25, 0}, {200, 40, 3}};
+  const Form forms[] = {{60, 25, 0, 0, false}, {60, 25, 1, 0, false}, {0, 25, 0, 1, false},
+                        {200, 40, 3, 0, false}, {60, 25, 1, 0, true}};
   for (const Form& f : forms) {
     dv::text_report::ahead_sizes.least_cells = INT64_MAX;
-    const std::string plain = report(f.row_length, f.page_length, f.thousand);
+    const std::string plain = report(f);
     ASSERT_NE(plain.find("-9"), std::string::npos);
+    ASSERT_NE(plain.find(f.oem ? "\x84\x84" : "\xe4\xe4"), std::string::npos);
     // Runs of 1, 2 and 13 rows, and one run for the whole table.
     for (int64_t run_cells : {1, 18, 117, 1000}) {
       dv::text_report::ahead_sizes = {run_cells, 0};
-      EXPECT_TRUE(report(f.row_length, f.page_length, f.thousand) == plain)
-          << "row length " << f.row_length << ", page length " << f.page_length << ", cells per run " << run_cells;
+      EXPECT_TRUE(report(f) == plain) << "row length " << f.row_length << ", page length " << f.page_length
+                                      << ", thousand " << f.thousand << ", oem " << f.oem << ", marked " << f.marked
+                                      << ", cells per run " << run_cells;
     }
   }
 }

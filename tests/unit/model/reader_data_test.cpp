@@ -160,6 +160,65 @@ TEST(ReaderData, LargeBlockIsFilledCellForCell) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A data section of 8 MB or more in a file is read in two halves at once, the
+// second into the block from where the first half's cells are expected to
+// end by their share of the bytes. Whatever the tokens, the cells must be the
+// ones read in one piece (the same text read from memory): halves of very
+// different token lengths (the first half holding more cells than expected,
+// or fewer), a number joined across a line end in the second half (read on
+// from there in one piece, with one warning), symbols and text tokens there,
+// and fewer or more tokens than the table has cells.
+TEST(ReaderData, DataSectionReadInTwoHalvesGivesTheCellsOfOnePiece) {
+  constexpr int kRows = 1000, kColumns = 1500, kCells = kRows * kColumns;
+  std::string head = "CHARSET=\"ANSI\";\r\nMATRIX=\"M\";\r\nSUBJECT-AREA=\"A\";\r\nSUBJECT-CODE=\"A\";\r\n"
+                     "TITLE=\"T\";\r\nCONTENTS=\"C\";\r\nUNITS=\"n\";\r\nDECIMALS=2;\r\nSTUB=\"a\";\r\nHEADING=\"b\";\r\n";
+  for (const auto& [name, count] : {std::pair{"a", kRows}, std::pair{"b", kColumns}}) {
+    head += std::string("VALUES(\"") + name + "\")=";
+    for (int i = 0; i < count; ++i) head += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+    head += ";\r\n";
+  }
+  head += "DATA=\r\n";
+  const auto tokens = [](int count, auto token) {
+    std::string data;
+    for (int i = 0; i < count; ++i) data += token(i) + (i % 16 == 15 ? " \r\n" : " ");
+    return data;
+  };
+  const auto small = [](int i) { return std::to_string(i % 10); };
+  const auto large = [](int i) { return std::to_string(1000000 + i) + ".25"; };
+  const std::string large_then_small = tokens(kCells / 2, large) + tokens(kCells / 2, small);
+  std::string joined = tokens(kCells, large);
+  joined.insert(joined.find(" 1", joined.size() * 9 / 10) + 3, "\r\n");  // inside a token
+  std::string mixed = tokens(kCells, large);
+  for (size_t at = mixed.size() * 3 / 4; at < mixed.size() * 3 / 4 + 400; at += 100) {
+    const size_t blank = mixed.find(' ', at);
+    mixed.insert(blank + 1, "\"..\" abc \"-\" 1e3 ");
+  }
+  const struct {
+    const char* name;
+    std::string data;
+    size_t warnings;
+  } cases[] = {
+      {"small then large", tokens(kCells / 2, small) + tokens(kCells / 2, large), 0},
+      {"large then small", large_then_small, 0},
+      {"joined in the second half", joined, 1},
+      {"symbols and text in the second half", mixed, 0},
+      {"fewer tokens than cells", tokens(kCells * 9 / 10, large), 0},
+      {"more tokens than cells", tokens(kCells * 11 / 10, large), 0},
+  };
+  const test::ScratchDir dir("reader_data_test");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = head + c.data + ";\r\n";
+    ASSERT_GE(c.data.size(), size_t{8} << 20);
+    const PathResult halves = load_file(dir.write("halves.dv", text));
+    const PathResult one_piece = load_memory(text);
+    ASSERT_EQ(halves.cells.size(), size_t{kCells});
+    EXPECT_TRUE(halves.cells == one_piece.cells);
+    EXPECT_EQ(count(halves.warnings, "warning"), c.warnings) << halves.warnings;
+    EXPECT_EQ(count(one_piece.warnings, "warning"), c.warnings) << one_piece.warnings;
+  }
+}
+
 // A small file that declares a large table: 500 x 500 x 500 cells (1 GB of
 // cells) and three numbers. The block is refused only beyond physical
 // memory; otherwise reading touches the pages of the cells the file holds,

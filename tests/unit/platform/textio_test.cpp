@@ -53,6 +53,45 @@ TEST(InStream, FileAcrossBufferBoundaries) {
   EXPECT_TRUE(a == b);
 }
 
+// Moving within a file (across read blocks) and a memory block, and an end
+// set inside the buffered block or beyond it: the input reads as if it were
+// cut there, and the next move lifts the end. Offsets count CR LF as two.
+TEST(InStream, SeekAndEndAt) {
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += std::to_string(i % 10) + (i % 5 == 4 ? "\r\n" : " ");
+  const test::ScratchDir scratch("textio_test");
+  const std::string path = scratch.path("seek.txt");
+  ASSERT_TRUE(test::write_file(path, text));
+  const size_t far = InStream::kBufferSize + 12345;  // in the second read block
+  struct Cut {
+    size_t from, end;
+  } cuts[] = {{0, 10}, {3, 7}, {far, far + 5}, {far - 3, far + 3 * InStream::kBufferSize}, {17, text.size()}};
+  InStream file, mem;
+  ASSERT_TRUE(file.open(path));
+  mem.open_memory(text);
+  for (InStream* in : {&file, &mem}) {
+    for (const Cut& c : cuts) {
+      SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.end));
+      ASSERT_TRUE(in->seek(c.from));
+      EXPECT_EQ(in->offset(), c.from);
+      if (c.from == 3) {
+        (void)in->get();  // the end is set after reading into the block
+        in->end_at(c.end);
+        EXPECT_EQ(read_all(*in), text.substr(c.from + 1, c.end - c.from - 1));
+      } else {
+        in->end_at(c.end);
+        std::string want = text.substr(c.from, c.end - c.from);
+        for (size_t p; (p = want.find("\r\n")) != std::string::npos;) want.erase(p, 1);
+        EXPECT_TRUE(read_all(*in) == want);
+      }
+      EXPECT_EQ(in->offset(), std::min(c.end, text.size()));
+    }
+    ASSERT_TRUE(in->seek(text.size() - 3));  // the end no longer holds
+    EXPECT_EQ(read_all(*in), "9\n");
+  }
+  EXPECT_FALSE(mem.seek(text.size() + 1));
+}
+
 // A CR as the last byte of a read block: get() has to look into the next
 // block to tell a lone CR from CR LF, and unget() must still give back what
 // get() returned (the byte before a block is kept for it).
