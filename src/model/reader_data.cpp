@@ -200,12 +200,18 @@ template <bool kLineEndEnds>
 
 // Key of a KEYS data row matched against a stub variable's values: value
 // texts, or codes (texts for values without code) for CODES keys shown as
-// single labels.
+// single labels. CODES keys of a variable shown otherwise are matched against
+// the texts first and then against the codes: the writer writes codes for
+// every CODES variable, and its file must read back.
 int32_t match_row_key(const Variable& v, const std::string& key) {
   const bool by_code = v.keys == 2 && v.prestext == 1;
   for (size_t j = 0; j < v.values.size(); ++j) {
     const Value& val = v.values[j];
     if ((by_code ? code_or_text(val) : val.text) == key) return static_cast<int32_t>(j);
+  }
+  if (v.keys == 2 && !by_code) {
+    for (size_t j = 0; j < v.values.size(); ++j)
+      if (code_or_text(v.values[j]) == key) return static_cast<int32_t>(j);
   }
   return -1;
 }

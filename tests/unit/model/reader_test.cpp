@@ -605,12 +605,21 @@ TEST_F(ReaderTest, KeysDataWithMissingRowsAndBadKeys) {
     EXPECT_EQ(read_dv_text(head + "DATA=\n" + bad, t).data, kBadKeys) << bad;
   }
   {
-    // CODES keys match texts when the labels are not shown as single labels.
+    // CODES keys match texts when the labels are not shown as single labels,
+    // and then codes (the writer writes codes: its file must read back).
     Table t;
     std::string h = head;
     h.insert(h.find("KEYS("), "PRESTEXT(\"sex\")=2;\n");
-    EXPECT_EQ(read_dv_text(h + "DATA=\n\"North\",\"f\",1 2 3;", t).data, kOk);
+    EXPECT_EQ(read_dv_text(h + "DATA=\n\"North\",\"f\",1 2 3 \n\"South\",\"1\",4 5 6;", t).data, kOk);
     EXPECT_EQ(t.cells[3], 1);
+    EXPECT_EQ(t.cells[6], 4);
+    // A text wins over the same code of another value.
+    std::string swapped = h;
+    const std::string codes = "CODES(\"sex\")=\"1\",\"2\"";
+    swapped.replace(swapped.find(codes), codes.size(), "CODES(\"sex\")=\"f\",\"m\"");
+    Table u;
+    EXPECT_EQ(read_dv_text(swapped + "DATA=\n\"North\",\"f\",1 2 3;", u).data, kOk);
+    EXPECT_EQ(u.cells[3], 1);
   }
 }
 

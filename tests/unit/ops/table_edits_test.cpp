@@ -97,6 +97,24 @@ TEST(TableEdits, SavedvwebChangesTheFormOfTheDataSectionBothWays) {
   }
 }
 
+// KEYS written as codes for a variable whose labels are not shown as codes
+// alone (PRESTEXT 0 or 2): the file must read back with the same cells.
+TEST(TableEdits, SavedvwebCodeKeysReadBackWhateverThePresentation) {
+  test::ScratchDir dir;
+  for (const char* prestext : {"0", "2"}) {
+    SCOPED_TRACE(prestext);
+    std::string table = kManyDecimals;
+    table.insert(table.find("DATA="), std::string("PRESTEXT(\"item\")=") + prestext + ";\n");
+    const std::string in = dir.write("coded.dv", table);
+    const std::string out = dir.path("keyed.dv");
+    ASSERT_EQ(savedvweb(in.c_str(), out.c_str(), "", "", "", "2", "", "0"), 0);
+    EXPECT_NE(dir.read("keyed.dv").find("\"B\",\"y\","), std::string::npos) << dir.read("keyed.dv");
+    Table t;
+    ASSERT_EQ(read_back(out, t), 0);
+    EXPECT_EQ(cells_of(t), kCells);
+  }
+}
+
 // DvReSave copies a KEYS data section byte for byte and keeps its KEYS
 // statements; its own result codes stand for the failures of the write.
 TEST(TableEdits, DvReSaveCopiesKeysDataAndReportsItsOwnCodes) {
