@@ -118,7 +118,11 @@ size_t format_data_cell(char* buf, double x, int32_t decimals, bool secrecy) {
   // a half (a possible tie) the exact formatter decides.
   const double scaled = x * kPow10[decimals];
   if (scaled > -8.0e12 && scaled < 8.0e12) {
-    const int64_t rounded = std::llrint(scaled);
+    // The nearest integer without a library call: adding and taking away
+    // 1.5 x 2^52 leaves no fraction bits (|scaled| is far below 2^51), and the
+    // additions round to nearest.
+    constexpr double kRound = 6755399441055744.0;
+    const int64_t rounded = static_cast<int64_t>((scaled + kRound) - kRound);
     const double off = std::fabs(scaled - static_cast<double>(rounded));
     if (off < 0.5 - 1.0 / 64) {
       const bool negative = std::signbit(x);  // "-0.0" for small negatives, as "%.Nf" prints

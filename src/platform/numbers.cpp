@@ -54,8 +54,6 @@ int32_t parse_int(std::string_view s) {
   return static_cast<int32_t>(v);
 }
 
-int32_t clamp_decimals(int32_t d) { return d >= 0 && d <= 15 ? d : 6; }
-
 size_t format_fixed(char* out, double value, int decimals) {
   decimals = clamp_decimals(decimals);
   if (!std::isfinite(value)) {

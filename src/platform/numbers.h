@@ -15,7 +15,7 @@ inline constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e
 
 // A count of decimals as the fixed-point formats take it: 0..15 as given,
 // any other count 6 (the C library's default precision).
-int32_t clamp_decimals(int32_t d);
+inline int32_t clamp_decimals(int32_t d) { return d >= 0 && d <= 15 ? d : 6; }
 
 // Value of the longest prefix of `s` that is a decimal number (optional sign,
 // digits, fraction, exponent); 0 when no prefix is a number (also for "inf",
