@@ -58,9 +58,11 @@ double token_value(const char* s, size_t n) {
   return symbol_code(static_cast<int>(m));
 }
 
-// Cell value of a whole data token, by the same rules as read_token: a plain
-// decimal of at most 15 digits by one exact division, anything else by
-// token_value.
+// Cell value of a whole data token. Plain decimal tokens (the usual case:
+// sign, digits, point, digits; at most 15 digits, no exponent) are converted
+// exactly: the digits form an integer below 2^53 and 10^k is exact, so one
+// correctly rounded division gives the same double as the full decimal
+// conversion. Everything else goes through token_value.
 double token_to_value(const char* s, size_t n) {
   size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
   const bool negative = s[0] == '-';
@@ -89,15 +91,9 @@ double token_to_value(const char* s, size_t n) {
 // the plain form a line end inside a token is dropped (the two sides join,
 // and the stream's file is reported once); in the KEYS form it ends the
 // token. `term` receives the character that ended the token (kEof at the
-// end). False when no token is left.
-//
-// Plain decimal tokens (the usual case: sign, digits, point, digits; at most
-// 15 digits, no exponent) are converted while they are read, exactly: the
-// digits form an integer below 2^53 and 10^k is exact, so one correctly
-// rounded division gives the same double as the full decimal conversion.
-// Everything else goes through token_value. Always inlined: in a file this
-// small the compiler would otherwise call it once per cell, about a tenth
-// more work for the whole read.
+// end). False when no token is left. The token is converted by
+// token_to_value. Always inlined: in a file this small the compiler would
+// otherwise call it once per cell, about a tenth more work for the whole read.
 template <bool kLineEndEnds>
 [[gnu::always_inline]] inline bool read_token(InStream& in, double& value, int& term) {
   int c;
@@ -109,16 +105,6 @@ template <bool kLineEndEnds>
   char buf[kBuf];
   size_t n = 0;
   std::string spill;  // a token longer than the buffer (never in well-formed files)
-  bool negative = false;
-  bool simple = true;
-  uint64_t m = 0;
-  int digits = 0;
-  int fraction = -1;  // digits after the point, -1 without a point
-  if (c == '-' || c == '+') {
-    negative = c == '-';
-    buf[n++] = static_cast<char>(c);
-    c = in.get();
-  }
   for (;;) {
     uint8_t k = kClass[c + 1];
     if (!kLineEndEnds && k == kLineEnd) {
@@ -129,16 +115,6 @@ template <bool kLineEndEnds>
       if (k == kTokenChar) report_joined_token(in);
     }
     if (k != kTokenChar) break;
-    const unsigned d = static_cast<unsigned>(c) - '0';
-    if (d < 10) {
-      m = m * 10 + d;
-      ++digits;
-      if (fraction >= 0) ++fraction;
-    } else if (c == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      simple = false;
-    }
     if (n < kBuf) {
       buf[n++] = static_cast<char>(c);
     } else {
@@ -148,20 +124,14 @@ template <bool kLineEndEnds>
     c = in.get();
   }
   term = c;
-  if (simple && digits > 0 && digits <= 15) {
-    double v = static_cast<double>(m);
-    if (fraction > 0) v /= kPow10[fraction];
-    value = negative ? -v : v;
-  } else {
-    value = spill.empty() ? token_value(buf, n) : token_value(spill.data(), spill.size());
-  }
+  value = spill.empty() ? token_to_value(buf, n) : token_to_value(spill.data(), spill.size());
   return true;
 }
 
 // The common case of the plain form, straight from the stream's buffer: the
 // separators before the token, a plain decimal token (sign, digits, one
 // point, at most 15 digits) and the separator after it all lie in the
-// buffer. Converted as read_token converts it, and the separator after it is
+// buffer. Converted as token_to_value converts it, and the separator after it is
 // consumed as read_token consumes it. Anything else (a line end or CR near the
 // token, a symbol, an exponent, the end of the buffer) returns false without
 // consuming anything, and read_token takes the token.
