@@ -52,12 +52,15 @@ NewValue split_new_value(const char* arg) {
 // Codes 11 to 14 number the chosen values in the order the strings give them
 // (a count running over all variables); with order 1 the mark is that
 // number, with any other order the first chosen value is marked 2 and the
-// others 1, so that it becomes the last operand.
+// others 1, so that it becomes the last operand. A single chosen value is
+// the operand of a calculation with the constant whatever the order: it is
+// marked 1, as there is no other operand to put before it.
 using Marks = std::vector<std::vector<int32_t>>;
 
 Marks mark_chosen_values(const Table& t, const char* const* selections, int32_t operation, int32_t order) {
   Marks marks(t.variables.size());
   int32_t n = 0;
+  size_t first_var = 0, first_pos = 0;  // where the first chosen value stands
   for (size_t i = 0; i < t.variables.size(); ++i) {
     marks[i].assign(t.variables[i].values.size(), 0);
     if (i >= kSelectionStrings || selections[i] == nullptr) continue;
@@ -75,8 +78,13 @@ Marks mark_chosen_values(const Table& t, const char* const* selections, int32_t 
       int32_t mark = 1;
       if (is_arithmetic(operation)) mark = order == 1 ? n : (n == 1 ? 2 : 1);
       marks[i][static_cast<size_t>(pos) - 1] = mark;
+      if (n == 1) {
+        first_var = i;
+        first_pos = static_cast<size_t>(pos) - 1;
+      }
     }
   }
+  if (n == 1) marks[first_var][first_pos] = 1;
   return marks;
 }
 

@@ -19,8 +19,10 @@ extern "C" {
 // 21 percent, 23 per mille, 33 remove. incl_excl: its first character is the
 // mode, "m" keeping the operand values beside the new value. sel1..sel16:
 // selection strings of variables 1 to 16 (null for none) marking the
-// operand values. order: for codes 11 to 14, 1 takes the chosen values in the
-// order of the strings, any other order puts the first chosen value last.
+// operand values. order: for codes 11 to 14 with two chosen values, 1 takes
+// them in the order of the strings, any other order puts the first chosen
+// value last; a single chosen value is the operand with the constant whatever
+// the order.
 // new_value: the new text, optionally "#" and the new code. base_value: the
 // value of the variable without a name whose cells a percent divides (empty:
 // none). constant: the decimal constant of a calculation with one operand value.

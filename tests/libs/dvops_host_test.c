@@ -436,6 +436,14 @@ static void calculation_dialog(void) {
   CHECK(!exists(out), "a rejected new text writes nothing");
   CHECK_RC(L.bvalue(in, out, lang, 2, 11, "M", BOXES16, 1, "North+South", "", ""), 0);
   CHECK_FILE(out, T("cases/calcvalues/add_keep/expected/out.dv"));
+  /* One chosen value is the operand of a calculation with the constant,
+   * numbered or not. */
+  const char* minus = S("bvalue_constant.dv");
+  clear_all();
+  CHECK_RC(L.bvalue(in, minus, lang, 1, 12, "M", BOXES16, 0, "", "", ""), 0);
+  boxes[0].selected[0] = 1;
+  CHECK_RC(L.bvalue(in, minus, lang, 2, 12, "M", BOXES16, 0, "North-2", "", "2"), 0);
+  CHECK_FILE(minus, T("cases/calcvalues/subtract_constant_order2_xml/expected/out.dv"));
 }
 
 /* File calculation: the fitting tables of the catalogue are offered; the

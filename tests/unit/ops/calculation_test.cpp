@@ -3,10 +3,12 @@
 // goes, and the requests that give no table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "model/table.h"
+#include "ops/calculation.h"
 #include "ops/operation.h"
 #include "../test_files.h"
 
@@ -209,6 +211,45 @@ TEST(Calculation, RequestsThatGiveNoTable) {
   for (const Case& c : cases) {
     Table t = table_with({1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_FALSE(berakna(t, c.r, nullptr)) << c.what;
+  }
+}
+
+// calcvalues: with one chosen value the value is the operand of a
+// calculation with the constant, whatever the order; with two, order 1 takes
+// them as the strings give them and any other order puts the first last.
+TEST(Calcvalues, OperandOrder) {
+  test::ScratchDir dir;
+  std::string text = kTable;
+  text.replace(text.find("0 0 \n0 0 \n0 0 \n0 0;"), 19, "1 2 \n6 8 \n3 5 \n7 9;");
+  const std::string in = dir.write("in.dv", text);
+  const std::string out = dir.path("out.dv");
+  struct Case {
+    int32_t code;
+    const char* strings;  // of item
+    int32_t order;
+    std::vector<double> want;  // the new value's cells, 2001 and 2002
+  };
+  const Case cases[] = {
+      // b (6, 8) and the constant 4.
+      {kOpAdd, "2", 0, {10, 12}},      {kOpAdd, "2", 1, {10, 12}},      {kOpAdd, "2", 2, {10, 12}},
+      {kOpSubtract, "2", 0, {2, 4}},   {kOpSubtract, "2", 2, {2, 4}},   {kOpMultiply, "2", 0, {24, 32}},
+      {kOpMultiply, "2", 3, {24, 32}}, {kOpDivide, "2", 2, {1.5, 2}},   {kOpDivide, "2", 1, {1.5, 2}},
+      // b and c (3, 5).
+      {kOpSubtract, "2,3", 1, {3, 3}}, {kOpSubtract, "2,3", 2, {-3, -3}}, {kOpSubtract, "3,2", 0, {3, 3}},
+      {kOpDivide, "2,3", 1, {2, 1.6}},
+  };
+  for (const Case& c : cases) {
+    const int32_t rc = calcvalues(in.c_str(), out.c_str(), "and;by;by;unit", c.code, "m", c.strings, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, c.order, "new", "", "4");
+    ASSERT_EQ(rc, 0) << c.code << " " << c.strings << " order " << c.order;
+    Table t;
+    ASSERT_EQ(test::read_dv_text(dir.read("out.dv"), t).code(), 0);
+    const std::vector<std::string> items = texts(t.variables[0]);
+    const size_t at = static_cast<size_t>(std::find(items.begin(), items.end(), "new") - items.begin());
+    ASSERT_LT(at, items.size());
+    EXPECT_EQ((std::vector<double>{t.cells[2 * at], t.cells[2 * at + 1]}), c.want)
+        << c.code << " " << c.strings << " order " << c.order;
   }
 }
 
