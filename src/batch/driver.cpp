@@ -73,7 +73,7 @@ int run_dvbatch(int argc, char** argv) {
   }
   if (path.size() > kQueryPathMax) {
     // Cut to the limit it would name another file.
-    report_result("check", kCheckScope, kQueryPathTooLong, {});
+    report_result("check", kCheckScope, kQueryPathTooLong, {path, {}, {}});
     return exit_status(kQueryPathTooLong);
   }
   int32_t code;
@@ -81,7 +81,7 @@ int run_dvbatch(int argc, char** argv) {
     code = is_xml_query(path) ? run_xml_query(path) : run_ini_query(path);
   } catch (const std::bad_alloc&) {
     code = kDriverOutOfMemory;
-    report_result("dvbatch", "", code, {});
+    report_result("dvbatch", "", code, {path, {}, {}});
   }
   return exit_status(code);
 }

@@ -22,5 +22,10 @@ inline constexpr int32_t kOrderMissing = 711;      // calcvalues with Operation 
 inline constexpr int32_t kSameInOut = 713;
 inline constexpr int32_t kQueryPathTooLong = 717;  // the query path is longer than 999 characters
 inline constexpr int32_t kQueryTooLarge = 718;     // the query file is larger than a query file can be
+// Nothing was run: an INI query names a function this program does not have
+// (or one this build lacks); an XML step names such a function, or the XML
+// query has no step at all. A query that does nothing must not pass for one
+// that succeeded.
+inline constexpr int32_t kNothingRun = 719;
 
 }  // namespace dv

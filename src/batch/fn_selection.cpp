@@ -61,9 +61,9 @@ StepEnd variable_blocks(XmlRun& run, const Table& t, const TimeVariable& tv, Slo
     StepEnd end = read_value_list(run, t.variables[static_cast<size_t>(vi)], true, s, bv);
     if (end.stop) return end;
     if (k == tv.position) apply_time_option(run.opt_num("timeoption"), tv.value_count, bv, s);
-    sc.next_block_tag();  // the variable's closing tag
+    sc.next_token();  // the variable's closing tag
     if (k <= static_cast<int32_t>(kSlots)) slots[static_cast<size_t>(k - 1)] = s;
-    sc.next_block_tag();  // opens the next block
+    sc.next_token();  // opens the next block
   }
   return kGoOn;
 }

@@ -3,10 +3,10 @@
 // calculation where the function needs it, calls it and writes the record.
 #include "batch/ini_query.h"
 
-#include <cstdio>
 #include <new>
 #include <utility>
 
+#include "batch/failed_output.h"
 #include "batch/reasons.h"
 #include "batch/registry.h"
 #include "batch/result_record.h"
@@ -32,9 +32,7 @@ namespace {
 
 void record(const IniQuery& run, const std::string& function_name, int32_t code) {
   if (run.errorfile.empty()) return;
-  if (!write_result_record(run.errorfile, function_name, code)) {
-    std::fprintf(stderr, "dvbatch: cannot write the result record to %s\n", run.errorfile.c_str());
-  }
+  if (!write_result_record(run.errorfile, function_name, code)) warn_record_unwritten(function_name, run.errorfile);
 }
 
 // Outcome of the function part of a run: its result code and whether a
@@ -57,7 +55,8 @@ void warn_missing_variable_sections(const IniQuery& run, int32_t no_of_var) {
   const int32_t n = no_of_var < kSelectionSlots ? no_of_var : kSelectionSlots;
   for (int32_t i = 1; i <= n; ++i) {
     if (!run.q.has_section(var_section(i)))
-      warn("no section [" + var_section(i) + "] in the query: variable " + std::to_string(i) + " is eliminated");
+      warn(run.path + ": no section [" + var_section(i) + "] in the query: variable " + std::to_string(i) +
+           " is eliminated");
   }
 }
 
@@ -98,6 +97,11 @@ bool run_common_part(IniQuery& run, const FunctionEntry* fn, Outcome& out) {
   return true;
 }
 
+// A query whose function this program does not have runs nothing, and says
+// so: a run that did nothing must not leave an earlier run's record standing
+// for it, nor end as a success.
+Outcome nothing_run(const IniQuery& run) { return {kNothingRun, true, kCheckScope, run.function}; }
+
 // Runs the function the query names (an entry of the registry, or the common
 // part for a name that matches none).
 Outcome run_function(IniQuery& run, const Callees& callees) {
@@ -105,23 +109,17 @@ Outcome run_function(IniQuery& run, const Callees& callees) {
   if (!fn || fn->ini_common) {
     Outcome out;
     if (!run_common_part(run, fn, out)) return out;
-    if (!fn) {
-      warn("no function \"" + run.function + "\"; nothing was run");
-      return {0, false};
-    }
+    if (!fn) return nothing_run(run);
   }
   CallArgs args;
   IniGather g = fn->ini_args(run, args);
   if (g.code > 0) return {g.code, true, g.code > 700 ? kCheckScope : fn->callee};
   if (!g.call) {
-    warn(run.function + ": the query lacks a key this function needs; nothing was run");
+    warn(run.path + ": " + run.function + ": the query lacks a key this function needs; nothing was run");
     return {0, false};
   }
   auto callee = callees.find(fn->callee);
-  if (callee == callees.end()) {  // not built: like a name that matches no entry
-    warn("function \"" + run.function + "\" is not available in this build; nothing was run");
-    return {0, false};
-  }
+  if (callee == callees.end()) return nothing_run(run);  // not built: like a name that matches no entry
   return {callee->second(args), true, fn->callee};
 }
 
@@ -137,10 +135,10 @@ bool errorfile_is_a_table(const IniQuery& run) {
 int32_t run_ini_query(const std::string& path, const Callees& callees) {
   IniQuery run(path);
   if (run.q.too_large()) {
-    report_result("check", kCheckScope, kQueryTooLarge, {});
+    report_result("check", kCheckScope, kQueryTooLarge, {path, {}, {}});
     return kQueryTooLarge;
   }
-  if (!run.q.loaded()) warn("cannot read the query file \"" + path + "\": " + unreadable_reason(path));
+  if (!run.q.loaded()) warn(path + ": cannot read the query file: " + unreadable_reason(path));
   int32_t code = 0;
   bool write_record = false;
   Outcome outcome;
@@ -183,9 +181,10 @@ int32_t run_ini_query(const std::string& path, const Callees& callees) {
     const std::string& label = !outcome.label.empty() ? outcome.label
                                : outcome.scope == kCheckScope || run.function.empty() ? std::string("check")
                                                                                       : run.function;
-    report_result(label, outcome.scope, code, {run.infile, run.outfile});
+    report_result(label, outcome.scope, code, {run.path, run.infile, run.outfile});
   }
   if (code > 700 && !run.errorfile.empty()) record(run, "check", code);
+  drop_failed_outputs(code, {find_ini_function(run.function), run.infile, run.outfile, run.errorfile});
   return code;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "batch/driver_codes.h"
+#include "platform/result_codes.h"
 #include "platform/result_texts.h"
 
 namespace dv {
@@ -28,21 +29,33 @@ std::string uncreatable_reason(const std::string& path) {
   return {};
 }
 
-// The detail of an open failure: which file, and the system's reason.
-std::string open_failure(const RunFiles& files) {
+// An open failure: the file that cannot be opened or created, and the text
+// that says so; both empty when no file can be blamed.
+struct OpenFailure {
+  std::string file, text;
+};
+
+OpenFailure open_failure(const RunFiles& files) {
   if (!files.infile.empty()) {
     const std::string why = unreadable_reason(files.infile);
-    if (!why.empty()) return "cannot open input file \"" + files.infile + "\": " + why;
+    if (!why.empty()) return {files.infile, "cannot open input file: " + why};
   }
-  if (!files.outfile.empty()) {
-    const std::string why = uncreatable_reason(files.outfile);
-    if (!why.empty()) return "cannot create output file \"" + files.outfile + "\": " + why;
-  }
+  // An XML step whose <outfile> is missing from its header has no output name.
+  if (files.outfile.empty()) return {files.query, "cannot create output file: the query names none"};
+  const std::string why = uncreatable_reason(files.outfile);
+  if (!why.empty()) return {files.outfile, "cannot create output file: " + why};
   return {};
 }
 
 bool is_open_failure(std::string_view scope, int32_t code) {
   return code == kInputUnreadable || (scope == "TextConv" && code == 2) || (scope == "savedvweb" && code == 1);
+}
+
+// The file a result that is not an open failure is about.
+const std::string& file_of(std::string_view scope, int32_t code, const RunFiles& files) {
+  if (scope == kCheckScope || scope == kQueryScope) return files.query;
+  if (code == kOutputWriteError && !files.outfile.empty()) return files.outfile;
+  return files.infile.empty() ? files.query : files.infile;
 }
 
 }  // namespace
@@ -56,17 +69,29 @@ std::string unreadable_reason(const std::string& path) {
   return folder ? std::strerror(EISDIR) : std::string();
 }
 
+void report_line(std::string_view function, const std::string& file, int32_t code, const std::string& text) {
+  std::string line = "dvbatch: ";
+  line.append(function).append(": ");
+  if (!file.empty()) line.append(file).append(": ");
+  line.append(std::to_string(code)).append(": ").append(text).append("\n");
+  std::fputs(line.c_str(), stderr);
+}
+
 void report_result(std::string_view function, std::string_view scope, int32_t code, const RunFiles& files) {
   if (code < 1) return;
-  std::string text = is_open_failure(scope, code) ? open_failure(files) : std::string();
-  if (text.empty()) {
-    const char* known = result_text(scope, code);
-    text = known ? known : "the function failed";
+  if (is_open_failure(scope, code)) {
+    const OpenFailure failure = open_failure(files);
+    if (!failure.text.empty()) return report_line(function, failure.file, code, failure.text);
   }
-  std::fprintf(stderr, "dvbatch: %.*s: %d: %s\n", static_cast<int>(function.size()), function.data(),
-               static_cast<int>(code), text.c_str());
+  const char* known = result_text(scope, code);
+  report_line(function, file_of(scope, code, files), code, known ? known : "the function failed");
 }
 
 void warn(const std::string& text) { std::fprintf(stderr, "dvbatch: warning: %s\n", text.c_str()); }
+
+void warn_record_unwritten(std::string_view function, const std::string& error_file) {
+  const std::string why = uncreatable_reason(error_file);
+  warn(error_file + ": cannot write the result record of " + std::string(function) + (why.empty() ? "" : ": " + why));
+}
 
 }  // namespace dv

@@ -76,6 +76,12 @@ FunctionEntry ini_only(const char* callee, Callee call, std::vector<const char*>
   return e;
 }
 
+// The entry of a function that writes the data-note notes file beside its output.
+FunctionEntry with_notes(FunctionEntry e) {
+  e.writes_notes = true;
+  return e;
+}
+
 std::vector<FunctionEntry> make_registry() {
   std::vector<FunctionEntry> r;
 
@@ -85,12 +91,15 @@ std::vector<FunctionEntry> make_registry() {
   split.xml_names = {"splitquarters", "splitmonths"};
   split.xml_step = split_xml_step;
   split.xml_runs_directly = true;
+  // The split removes an output it could not finish; one that it wrote and
+  // that reads back with a reader's code stays for the user to see.
+  split.keeps_failed_output = true;
   r.push_back(split);
 
   r.push_back(plain_options("chgdecweb", call_chgdecweb, {"decimals"}, decimals_ini_args, decimals_xml_option,
                             decimals_xml_args));
-  r.push_back(exporter("ExcelConv2005", call_excelconv2005, {"excel"}, excel_ini_args, excel_xml_option,
-                       excel_xml_args));
+  r.push_back(with_notes(exporter("ExcelConv2005", call_excelconv2005, {"excel"}, excel_ini_args,
+                                  excel_xml_option, excel_xml_args)));
   FunctionEntry cube = entry("xmlsave", true, call_xmlsave);  // the XML form has no DVML
   cube.ini_names = {"DVML"};
   cube.ini_args = dvml_ini_args;
@@ -102,24 +111,28 @@ std::vector<FunctionEntry> make_registry() {
   statinfo.ini_args = xmlc_ini_args;
   r.push_back(statinfo);
   r.push_back(exporter("sdmxsave", call_sdmxsave, {"SDMX"}, sdmx_ini_args, nullptr, sdmx_xml_args));
-  r.push_back(exporter("AspConv", call_aspconv, {"asp"}, asp_ini_args, asp_xml_option, asp_xml_args));
+  r.push_back(with_notes(exporter("AspConv", call_aspconv, {"asp"}, asp_ini_args, asp_xml_option, asp_xml_args)));
   r.push_back(ini_only("kmlsave", call_kmlsave, {"kml"}, kml_ini_args));
   r.push_back(ini_only("kmlsave2", call_kmlsave2, {"kml2"}, kml_symbols_ini_args));
   r.push_back(ini_only("kmlsave3", call_kmlsave3, {"kml3"}, kml_symbols_ini_args));
-  r.push_back(exporter("TextConv", call_textconv, {"text"}, text_ini_args, text_xml_option, text_xml_args));
+  r.push_back(
+      with_notes(exporter("TextConv", call_textconv, {"text"}, text_ini_args, text_xml_option, text_xml_args)));
   r.push_back(exporter("dbakonv", call_dbakonv, {"dbase1"}, dbase1_ini_args, nullptr, dbase1_xml_args));
   r.push_back(exporter("dbakonv2", call_dbakonv2, {"dbase2"}, dbase23_ini_args, nullptr, dbase23_xml_args));
   r.push_back(exporter("dbakonv3", call_dbakonv3, {"dbase3"}, dbase23_ini_args, nullptr, dbase23_xml_args));
   r.push_back(exporter("dbaseConv", call_dbaseconv, {"dbase4"}, dbase4_ini_args, dbase4_xml_option,
                        dbase4_xml_args));
-  r.push_back(exporter("utgraph", call_utgraph, {"graph", "matrix"}, graph_ini_args, graph_xml_option,
-                       graph_xml_args));
+  r.push_back(with_notes(exporter("utgraph", call_utgraph, {"graph", "matrix"}, graph_ini_args, graph_xml_option,
+                                  graph_xml_args)));
   r.push_back(exporter("lotkonv", call_lotkonv, {"lotus"}, lotus_ini_args, nullptr, lotus_xml_args));
-  r.push_back(exporter("htmkonv", call_htmkonv, {"html1"}, html_ini_args, nullptr, html_xml_args));
-  r.push_back(exporter("htmkonv2", call_htmkonv2, {"html2"}, html_ini_args, nullptr, html_xml_args));
-  r.push_back(exporter("asmkonv", call_asmkonv, {"prnmatrix"}, prn_ini_args, prn_xml_option, prn_xml_args));
-  r.push_back(exporter("astkonv", call_astkonv, {"prntable"}, prn_ini_args, prn_xml_option, prn_xml_args));
-  r.push_back(exporter("RelTable", call_reltable, {"reltable"}, graph_ini_args, graph_xml_option, graph_xml_args));
+  r.push_back(with_notes(exporter("htmkonv", call_htmkonv, {"html1"}, html_ini_args, nullptr, html_xml_args)));
+  r.push_back(with_notes(exporter("htmkonv2", call_htmkonv2, {"html2"}, html_ini_args, nullptr, html_xml_args)));
+  r.push_back(
+      with_notes(exporter("asmkonv", call_asmkonv, {"prnmatrix"}, prn_ini_args, prn_xml_option, prn_xml_args)));
+  r.push_back(
+      with_notes(exporter("astkonv", call_astkonv, {"prntable"}, prn_ini_args, prn_xml_option, prn_xml_args)));
+  r.push_back(with_notes(
+      exporter("RelTable", call_reltable, {"reltable"}, graph_ini_args, graph_xml_option, graph_xml_args)));
   r.push_back(plain_options("savedvweb", call_savedvweb, {"dvfile"}, dvfile_ini_args, dvfile_xml_option,
                             dvfile_xml_args));
   r.push_back(ini_only("gesmes2003", call_gesmes2003, {"gesmes"}, gesmes_ini_args));

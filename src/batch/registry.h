@@ -56,6 +56,12 @@ struct FunctionEntry {
   bool xml_runs_directly = false;         // the step runs its function itself, not through the callees
   XmlOptionReader xml_option = nullptr;   // generic step: each option token
   XmlArgsBuilder xml_args = nullptr;      // generic step: the call's arguments
+
+  // What a failed run of the function leaves (failed_output.h): the driver
+  // removes the output, and the data-note notes file beside it when the
+  // function writes one, unless the function keeps a failed output itself.
+  bool writes_notes = false;         // writes "<output stem>notes.txt" (export/marks.h)
+  bool keeps_failed_output = false;  // removes its own failed output and keeps the rest on purpose
 };
 
 // Every entry, in the order of the INI form's function table.

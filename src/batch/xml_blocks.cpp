@@ -59,12 +59,12 @@ class ValueIndex {
 
 StepEnd read_value_list(XmlRun& run, const Variable& var, bool forms, std::string& s, BlockValues& bv) {
   TagScanner& sc = run.scanner();
-  sc.next_block_tag();
+  sc.next_token();
   if (sc.at("<valuespecification")) {
     // Tells how values are matched in this and later blocks.
     run.set_opt("valuespecification", sc.content());
     sc.next_token();
-    sc.next_block_tag();
+    sc.next_token();
   }
   const bool by_code = run.opt("valuespecification") == "code";
   bool aggregated = false;
@@ -73,12 +73,12 @@ StepEnd read_value_list(XmlRun& run, const Variable& var, bool forms, std::strin
     aggregated = true;
     aggname = sc.content();
     sc.next_token();
-    sc.next_block_tag();
+    sc.next_token();
   }
   std::optional<ValueIndex> index;
   // The tag at hand opens the value list.
   int32_t count = 0;
-  while (sc.next_block_tag() && sc.at("<value order=")) {
+  while (sc.next_token() && sc.at("<value order=")) {
     const std::string v = sc.content();
     ++count;
     if (forms && v == "elimination") {

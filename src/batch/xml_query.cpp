@@ -3,9 +3,9 @@
 // function, in file order.
 #include "batch/xml_query.h"
 
-#include <cstdio>
 #include <new>
 
+#include "batch/failed_output.h"
 #include "batch/reasons.h"
 #include "batch/registry.h"
 #include "batch/result_record.h"
@@ -14,7 +14,6 @@
 #include "batch/driver_codes.h"
 #include "model/reader.h"
 #include "platform/numbers.h"
-#include "platform/pending_output.h"
 #include "platform/result_texts.h"
 
 namespace dv {
@@ -77,8 +76,9 @@ void XmlRun::read_options(void (*option)(XmlRun&)) {
 
 void XmlRun::record(int32_t code) {
   result_ = code;
-  if (!errorfile_.empty()) write_result_record(errorfile_, function_, code);
-  report_result(function_, scope_, code, {infile_, outfile_});
+  if (!errorfile_.empty() && !write_result_record(errorfile_, function_, code))
+    warn_record_unwritten(function_, errorfile_);
+  report_result(function_, scope_, code, files());
   step_reported_ = true;
 }
 
@@ -86,7 +86,7 @@ void XmlRun::call_and_record(const char* callee, const CallArgs& args) {
   auto it = callees_.find(callee);
   const int32_t code = it == callees_.end() ? 0 : it->second(args);
   record(code);
-  if (code >= 1) drop_output();
+  drop_output(code);
 }
 
 StepEnd XmlRun::read_input(Table& t, bool record_reader_error) {
@@ -138,8 +138,14 @@ bool XmlRun::read_header() {
   return false;
 }
 
-// Step header up to <errorfile. False when the file ends first.
+// Step header up to <errorfile. False when the file ends first. A step
+// names its own files: an element missing from its header leaves the name
+// empty, never the previous step's.
 bool XmlRun::read_step_header() {
+  function_.clear();
+  infile_.clear();
+  outfile_.clear();
+  errorfile_.clear();
   while (sc_.next_token()) {
     if (sc_.at("<function")) {
       function_ = sc_.content().substr(0, kMaxFunction);
@@ -160,14 +166,22 @@ bool XmlRun::errorfile_is_a_table() const {
 }
 
 // A failed step leaves no output of an earlier run under its output's name,
-// so that a step that reads it fails instead of taking stale data. The input
-// is never removed.
-void XmlRun::drop_output() {
-  if (!outfile_.empty() && !same_file(outfile_, infile_)) remove_regular_file(outfile_);
+// so that a step that reads it fails instead of taking stale data.
+void XmlRun::drop_output(int32_t code) { drop_failed_outputs(code, {entry_, infile_, outfile_, errorfile_}); }
+
+// A step whose function this program does not have runs nothing and fails
+// with 719 like a step whose function failed: its error file gets the check
+// record instead of keeping an earlier run's, its output goes, and the run
+// goes on with the next step.
+void XmlRun::pass_over() {
+  result_ = kNothingRun;
+  if (!errorfile_.empty() && !write_check_record(errorfile_, kNothingRun)) warn_record_unwritten("check", errorfile_);
+  report_result(function_, kCheckScope, kNothingRun, files());
+  drop_output(kNothingRun);
 }
 
 int32_t XmlRun::run() {
-  if (!read_header()) return 0;
+  read_header();
   for (;;) {
     if (!read_step_header()) break;
     // Writing over the input would truncate it while it is read, so names
@@ -175,34 +189,37 @@ int32_t XmlRun::run() {
     if (same_file(infile_, outfile_) || errorfile_is_a_table()) {
       if (errorfile_is_a_table()) errorfile_.clear();  // no record may go there
       result_ = kSameInOut;
-      report_result(function_, kCheckScope, result_, {});
+      report_result(function_, kCheckScope, result_, files());
       break;
     }
     marks_.clear();
     counts_.clear();
-    const FunctionEntry* fn = find_xml_function(function_);
+    entry_ = find_xml_function(function_);
     // A name that matches no entry, or a function not built: its options are
     // passed over as header text.
-    if (!fn) {
-      warn("no function \"" + function_ + "\"; the step was passed over");
+    if (!entry_ || (!entry_->xml_runs_directly && !callees_.count(entry_->callee))) {
+      pass_over();
       continue;
     }
-    if (!fn->xml_runs_directly && !callees_.count(fn->callee)) {
-      warn("function \"" + function_ + "\" is not available in this build; the step was passed over");
-      continue;
-    }
-    scope_ = fn->callee;
+    ++steps_run_;
+    scope_ = entry_->callee;
     step_reported_ = false;
-    StepEnd end = fn->xml_step ? fn->xml_step(*this, *fn) : generic_step(*this, *fn);
+    StepEnd end = entry_->xml_step ? entry_->xml_step(*this, *entry_) : generic_step(*this, *entry_);
     if (end.stop) {
-      drop_output();
+      drop_output(end.code);
       result_ = end.code;
-      if (!step_reported_) report_result(function_, end.code > 700 ? kCheckScope : scope_, end.code, {infile_, outfile_});
+      if (!step_reported_) report_result(function_, end.code > 700 ? kCheckScope : scope_, end.code, files());
       break;
     }
   }
   in_.close();
-  if (result_ > 700 && !errorfile_.empty()) write_check_record(errorfile_, result_);
+  if (steps_run_ == 0 && result_ == 0) {
+    // No step at all: a query that does nothing is no success.
+    result_ = kNothingRun;
+    report_result("query", kQueryScope, result_, files());
+  }
+  if (result_ > 700 && !errorfile_.empty() && !write_check_record(errorfile_, result_))
+    warn_record_unwritten("check", errorfile_);
   return result_;
 }
 
@@ -210,14 +227,13 @@ int32_t run_xml_query(const std::string& path, const Callees& callees) {
   try {
     InStream in;
     if (!in.open(path)) {
-      std::fprintf(stderr, "dvbatch: query: %d: cannot open the query file \"%s\": %s\n", kXmlCannotOpen,
-                   path.c_str(), unreadable_reason(path).c_str());
+      report_line("query", path, kXmlCannotOpen, "cannot open the query file: " + unreadable_reason(path));
       return kXmlCannotOpen;
     }
-    XmlRun run(in, callees);
+    XmlRun run(in, callees, path);
     return run.run();
   } catch (const std::bad_alloc&) {
-    report_result("query", "", kXmlOutOfMemory, {});
+    report_result("query", kQueryScope, kXmlOutOfMemory, {path, {}, {}});
     return kXmlOutOfMemory;
   }
 }

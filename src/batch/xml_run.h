@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "batch/calls.h"
+#include "batch/reasons.h"
 #include "batch/xml_scanner.h"
 #include "model/table.h"
 #include "platform/textio.h"
@@ -44,9 +45,13 @@ struct XmlHeader {
   std::string symbol_list() const;
 };
 
+struct FunctionEntry;
+
 class XmlRun {
  public:
-  XmlRun(InStream& in, const Callees& callees) : in_(in), sc_(in), callees_(callees) {}
+  // `query_path` names the query file in messages.
+  XmlRun(InStream& in, const Callees& callees, std::string query_path)
+      : in_(in), sc_(in), callees_(callees), query_path_(std::move(query_path)) {}
 
   // Runs every step; returns the run's result code.
   int32_t run();
@@ -91,19 +96,24 @@ class XmlRun {
   bool read_header();
   bool read_step_header();
   bool errorfile_is_a_table() const;
-  void drop_output();
+  void pass_over();
+  void drop_output(int32_t code);
+  RunFiles files() const { return {query_path_, infile_, outfile_}; }
 
   InStream& in_;
   TagScanner sc_;
   const Callees& callees_;
+  std::string query_path_;
   XmlHeader header_;
   std::map<std::string, std::string, std::less<>> options_;
   std::set<std::string> marks_;
   std::map<std::string, int32_t> counts_;
   int32_t result_ = 0;
   std::string function_, infile_, outfile_, errorfile_;
+  const FunctionEntry* entry_ = nullptr;  // the step's function
   std::string scope_;             // the step's callee, whose codes its results are
   bool step_reported_ = false;    // the step's result has had its reason printed
+  int32_t steps_run_ = 0;         // steps whose function ran (not passed over)
 };
 
 }  // namespace dv

@@ -1,14 +1,16 @@
 // The tag scanner of XML query files.
 //
 // This is not an XML parser. The query file is read one character at a time:
-// a token is the run of characters from the current one up to and including
-// the first ">", CR or LF (or the end of the file), and an element is
-// recognised when a token starts with the element's start-tag prefix (case
-// matters, whatever follows the prefix). An element's content is the text
-// after its token up to the next "<", CR or LF; that character is consumed, so
-// the rest of a closing tag ("/name>") comes back as a token of its own that
-// matches nothing. Characters between tags start tokens of their own, which
-// is why an indented start tag is not recognised.
+// blanks, TABs and line ends before a token are skipped, so that indented
+// queries and empty lines read as the same query written flush left; a token
+// is the run of characters from there up to and including the first ">", CR
+// or LF (or the end of the file), and an element is recognised when a token
+// starts with the element's start-tag prefix (case matters, whatever follows
+// the prefix). An element's content is the text after its token up to the
+// next "<", CR or LF, taken as it is (blanks included); that character is
+// consumed, so the rest of a closing tag ("/name>") comes back as a token of
+// its own that matches nothing. Other text between tags makes tokens that
+// match nothing.
 #pragma once
 
 #include <string>
@@ -29,6 +31,7 @@ class TagScanner {
   bool next_token() {
     token_.clear();
     int c = in_.get();
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = in_.get();
     if (c == InStream::kEof) {
       eof_ = true;
       return false;
@@ -37,19 +40,6 @@ class TagScanner {
     return true;
   }
 
-  // Fetches the next tag inside variable and value blocks: one line end
-  // before the tag is skipped, so elements may stand one per line there.
-  bool next_block_tag() {
-    token_.clear();
-    int c = in_.get();
-    if (c == '\r' || c == '\n') c = in_.get();
-    if (c == InStream::kEof) {
-      eof_ = true;
-      return false;
-    }
-    continue_token(c);
-    return true;
-  }
 
   // Reads the content that follows the current token: the text up to, not
   // including, the next "<", CR or LF, which is consumed.

@@ -22,6 +22,10 @@ PendingOutput::~PendingOutput() {
 }
 
 bool PendingOutput::open(OutStream::Mode mode) {
+  // An empty name names no file: the temporary file could be written but
+  // never renamed to it, so the output cannot be created (not a write that
+  // failed half way).
+  if (path_.empty()) return false;
   struct stat st {};
   const bool special = ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   if (special) return stream_.open(path_, mode);

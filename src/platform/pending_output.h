@@ -23,7 +23,8 @@ class PendingOutput {
   ~PendingOutput();
 
   // Creates the temporary file (or opens a special target). False when it
-  // cannot be created; the stale target is then removed when this goes.
+  // cannot be created, or when the path is empty; the stale target is then
+  // removed when this goes.
   bool open(OutStream::Mode mode = OutStream::Mode::Text);
   OutStream& stream() { return stream_; }
   // Flushes, closes and moves the file to its name; true when every byte

@@ -24,6 +24,8 @@ constexpr std::array kTexts = std::to_array<ResultText>({
     {716, kCheckScope, "a variable block does not carry the expected order number"},
     {717, kCheckScope, "the query file's path is too long"},
     {718, kCheckScope, "the query file is larger than a query file can be"},
+    {719, kCheckScope, "the query names no function this program has"},
+    {719, kQueryScope, "no step of the query ran"},
     // The selection.
     {1, "selvalues", "the selection gave no table (nothing was chosen of some variable)"},
     // The text report.

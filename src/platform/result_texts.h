@@ -11,8 +11,10 @@
 
 namespace dv {
 
-// Scope of the codes the batch driver gives for the query itself (701-718).
+// Scope of the codes the batch driver gives for the query itself (701-719).
 inline constexpr const char* kCheckScope = "check";
+// Scope of the codes an XML query gives as a whole, not for one of its steps.
+inline constexpr const char* kQueryScope = "query";
 
 struct ResultText {
   int32_t code;

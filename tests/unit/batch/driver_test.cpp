@@ -102,11 +102,13 @@ TEST_F(DriverFiles, MissingKeysGiveTheirCodesAndCheckRecords) {
   }
 }
 
-TEST_F(DriverFiles, UnknownFunctionCallsNothingAndWritesNoRecord) {
+TEST_F(DriverFiles, UnknownFunctionCallsNothingAndFailsWith719) {
   write("q.ini", "[Files]\nInfile=i.dv\nOutfile=o.dv\nErrorfile=" + path("e.txt") +
                      "\n[Query]\nFunction=nosuchfunction\n[Data]\nNoOfVar=0\n");
-  EXPECT_EQ(run_ini_query(path("q.ini")), 0);
-  EXPECT_FALSE(std::filesystem::exists(path("e.txt")));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_ini_query(path("q.ini")), kNothingRun);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read("e.txt"), "Error from check: 719");
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST_F(Reliability, QueryPathAndQuerySizeOutOfBounds) {
   // An endless query file is refused instead of read whole.
   EXPECT_EQ(run_ini_query("/dev/zero"), kQueryTooLarge);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "dvbatch: check: 717: the query file's path is too long\n"
-            "dvbatch: check: 718: the query file is larger than a query file can be\n");
+            "dvbatch: check: " + longpath + ": 717: the query file's path is too long\n"
+            "dvbatch: check: /dev/zero: 718: the query file is larger than a query file can be\n");
 }
 
 TEST_F(Reliability, MemoryFailureInACallIsRecordedAs200) {

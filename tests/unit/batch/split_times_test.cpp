@@ -247,9 +247,7 @@ TEST_F(SplitFileTest, XmlOptionsAreReadUpToTheStepEnd) {
   InStream q;
   q.open_memory(query);
   EXPECT_EQ(splittimesXml(q, "splitQuarters", path("in.dv").c_str(), path("out.dv").c_str()), 0);
-  TagScanner sc(q);
-  ASSERT_TRUE(sc.next_token());
-  EXPECT_EQ(sc.token(), "\n");  // the stream stands right after </dvquery>
+  EXPECT_EQ(q.get(), '\n');  // the stream stands right after </dvquery>
   const std::string out = read("out.dv");
   EXPECT_NE(out.find("HEADING=\"Kind\",\"Yr\",\"Qr\";\r\n"), std::string::npos);
   EXPECT_NE(out.find("VALUES(\"Yr\")=\"1999\",\"2000\";\r\n"), std::string::npos);

@@ -102,7 +102,7 @@ class XmlQueryTest : public ::testing::Test, protected dv::test::ScratchDir {
 
 TEST(TagScannerTest, TokensContentsAndLineEnds) {
   InStream in;
-  std::string text = "<a>x</a>\n  <b>y</b>\r\n<c>to the end\n<d>";
+  std::string text = "<a>x</a>\n  <b> y </b>\r\n\t<c>to the end\n\n \t\r\n<d>";
   in.open_memory(text);
   TagScanner sc(in);
   std::vector<std::string> tokens, contents;
@@ -110,24 +110,26 @@ TEST(TagScannerTest, TokensContentsAndLineEnds) {
     tokens.push_back(sc.token());
     if (sc.at("<a") || sc.at("<b") || sc.at("<c")) contents.push_back(sc.content());
   }
-  // The indented <b> is the end of a token that starts with blanks, so it is
-  // not recognised and its content is read as a token.
-  std::vector<std::string> want_tokens = {"<a>", "/a>", "\n", "  <b>", "y</b>", "\n", "<c>", "<d>"};
+  // Blanks, TABs and line ends before a tag are skipped, so indented tags and
+  // empty lines read as flush-left ones.
+  std::vector<std::string> want_tokens = {"<a>", "/a>", "<b>", "/b>", "<c>", "<d>"};
   EXPECT_EQ(tokens, want_tokens);
-  // A content ends at "<" or at the line end; CR LF is one line end.
-  std::vector<std::string> want_contents = {"x", "to the end"};
+  // A content is taken as it is, up to "<" or the line end; CR LF is one line end.
+  std::vector<std::string> want_contents = {"x", " y ", "to the end"};
   EXPECT_EQ(contents, want_contents);
 }
 
-TEST(TagScannerTest, BlockFetchSkipsOneLineEndOnly) {
+TEST(TagScannerTest, TextBetweenTagsIsATokenOfItsOwn) {
   InStream in;
-  std::string text = "\n<v>\n\n<w>";
+  std::string text = "<v>\n  x <w>\n  \n";
   in.open_memory(text);
   TagScanner sc(in);
-  ASSERT_TRUE(sc.next_block_tag());
+  ASSERT_TRUE(sc.next_token());
   EXPECT_EQ(sc.token(), "<v>");
-  ASSERT_TRUE(sc.next_block_tag());
-  EXPECT_EQ(sc.token(), "\n");  // the second line end is a token of its own
+  ASSERT_TRUE(sc.next_token());
+  EXPECT_EQ(sc.token(), "x <w>");  // not a tag: it does not start with "<"
+  EXPECT_FALSE(sc.next_token());   // only blanks and line ends are left
+  EXPECT_TRUE(sc.eof());
 }
 
 TEST(TagScannerTest, LongTokensAreCutButConsumed) {
@@ -246,18 +248,29 @@ TEST_F(XmlQueryTest, EditArguments) {
 
 // --- step loop -----------------------------------------------------------------
 
-TEST_F(XmlQueryTest, UnknownAndUnbuiltFunctionsAreSkipped) {
+TEST_F(XmlQueryTest, UnknownAndUnbuiltFunctionsFailTheirStepsAndTheRunGoesOn) {
   callees_.erase("lotkonv");
-  next_result_ = 17;
   std::string q = step(1, "html2", "t.dv", "o1.htm", "e1.txt") + "</dvquery>\n" +
                   step(2, "nosuchfunction", "t.dv", "o2.dv", "e2.txt") + "<rounding>1</rounding>\n</dvquery>\n" +
-                  step(3, "lotus", "t.dv", "o3.wks", "e3.txt") + "</dvquery>\n";
-  // The run ends with the last result stored: step 1's, as the others run nothing.
-  EXPECT_EQ(run(q), 17);
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(read("e1.txt"), "Error from html2: 17");
-  EXPECT_FALSE(exists("e2.txt"));
-  EXPECT_FALSE(exists("e3.txt"));
+                  step(3, "lotus", "t.dv", "o3.wks", "e3.txt") + "</dvquery>\n" +
+                  step(4, "html1", "t.dv", "o4.htm", "e4.txt") + "</dvquery>\n";
+  // A step that runs nothing fails like a step whose function failed: its
+  // record says so, and the run goes on; the run's result is the last step's.
+  write("e2.txt", "nosuchfunction ended OK ");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(q), 0);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(calls_.size(), 2u);
+  EXPECT_EQ(read("e1.txt"), "html2 ended OK ");
+  EXPECT_EQ(read("e2.txt"), "Error from check: 719");
+  EXPECT_EQ(read("e3.txt"), "Error from check: 719");
+  EXPECT_EQ(read("e4.txt"), "html1 ended OK ");
+  // Ending on a passed-over step ends the run with its code.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(step(1, "html2", "t.dv", "o1.htm", "e1.txt") + "</dvquery>\n" +
+                step(2, "lotus", "t.dv", "o3.wks", "e3.txt") + "</dvquery>\n"),
+            719);
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(XmlQueryTest, SameErrorFileKeepsTheLastRecord) {
@@ -281,9 +294,12 @@ TEST_F(XmlQueryTest, SameInputAndOutputStopsWith713) {
 }
 
 TEST_F(XmlQueryTest, MissingQueryFileAndEmptyFile) {
+  testing::internal::CaptureStderr();
   EXPECT_EQ(run_xml_query(path("none.xml"), callees_), 400);
-  EXPECT_EQ(run(""), 0);
-  EXPECT_EQ(run("<symbol1>x</symbol1>\n"), 0);
+  // A query without a step runs nothing: that is no success.
+  EXPECT_EQ(run(""), 719);
+  EXPECT_EQ(run("<symbol1>x</symbol1>\n"), 719);
+  testing::internal::GetCapturedStderr();
 }
 
 // --- selection blocks --------------------------------------------------------
