@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,8 +70,10 @@ TEST_F(QueryFaults, FailedRunRemovesItsOutputAndNotesFilesOnly) {
   } cases[] = {
       // An exporter that writes a data-note notes file: the notes file and
       // its scratch file of marker texts go with the output.
-      {"ini notes files", false, "text", "out.txt", "e.txt", "in.dv", {"out.txt", "outnotes.txt", "outnotes.txttext.txt"}, {}},
-      {"xml notes files", true, "text", "out.txt", "e.txt", "in.dv", {"out.txt", "outnotes.txt", "outnotes.txttext.txt"}, {}},
+      {"ini notes files", false, "text", "out.txt", "e.txt", "in.dv",
+       {"out.txt", "outnotes.txt", "outnotes.txttext.txt"}, {}},
+      {"xml notes files", true, "text", "out.txt", "e.txt", "in.dv",
+       {"out.txt", "outnotes.txt", "outnotes.txttext.txt"}, {}},
       {"ini reltable notes", false, "reltable", "out.csv", "e.txt", "in.dv", {"out.csv", "outnotes.txt"}, {}},
       // A function that writes no notes file leaves one of that name alone.
       {"ini selection", false, "selvalues", "out.dv", "e.txt", "in.dv", {"out.dv"}, {"outnotes.txt"}},
@@ -160,10 +160,10 @@ TEST_F(QueryFaults, FailedIniRunBreaksTheJobsNextStep) {
 
 struct NothingCase {
   const char* name;
-  std::string query;        // "ini:" or "xml:" and the text; "@" stands for the scratch folder
-  bool builtin;             // the built-in callees; else every callee but selvalues
-  const char* record;       // the error file's record afterwards, null: no error file named
-  std::string message;      // standard error, "@" for the scratch folder
+  std::string query;    // "ini:" or "xml:" and the text; "@" stands for the scratch folder
+  bool builtin;         // the built-in callees; else every callee but selvalues
+  const char* record;   // the error file's record afterwards, null: no error file named
+  std::string message;  // standard error, "@" for the scratch folder
 };
 
 void PrintTo(const NothingCase& c, std::ostream* os) { *os << c.name; }
@@ -205,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         NothingCase{"IniUnknownFunction", "ini:" + kIniFiles + "[Query]\nFunction=selvaluse\n", true,
                     "Error from check: 719",
                     "dvbatch: selvaluse: @/q.ini: 719: the query names no function this program has\n"},
-        NothingCase{"IniFunctionNotBuilt", "ini:" + kIniFiles + "[Query]\nFunction=selvalues\n[Data]\nNoOfVar=1\n[Var1]\nValue1=1\n",
-                    false, "Error from check: 719",
+        NothingCase{"IniFunctionNotBuilt",
+                    "ini:" + kIniFiles + "[Query]\nFunction=selvalues\n[Data]\nNoOfVar=1\n[Var1]\nValue1=1\n", false,
+                    "Error from check: 719",
                     "dvbatch: selvalues: @/q.ini: 719: the query names no function this program has\n"},
         NothingCase{"XmlEmptyFile", "xml:", true, nullptr, "dvbatch: query: @/q.xml: 719: no step of the query ran\n"},
         NothingCase{"XmlHeaderOnly", "xml:<dvquery>\n<rounding>1</rounding>\n</dvquery>\n", true, nullptr,
@@ -313,7 +314,8 @@ TEST_F(QueryFaults, IndentedXmlQueryRunsAsFlushLeft) {
   } styles[] = {{"two blanks", "  ", "\n", false},
                 {"tabs", "\t", "\n", false},
                 {"tab and blanks, CR LF, empty lines", "\t  ", "\r\n", true}};
-  for (const Style& s : styles) EXPECT_EQ(run_chain(indented(flush, s.unit, s.line_end, s.empty_lines)), want) << s.name;
+  for (const Style& s : styles)
+    EXPECT_EQ(run_chain(indented(flush, s.unit, s.line_end, s.empty_lines)), want) << s.name;
 }
 
 // --- an output that cannot be created is 400 ------------------------------------------
@@ -372,7 +374,8 @@ TEST_F(QueryFaults, StepWithoutAnOutputNameCannotCreateIt) {
 
 TEST_F(QueryFaults, StepWithoutAnOutputNameDoesNotWriteTheStepBeforesOutput) {
   const std::string step2 = "<dvquery step=\"2\">\n<function>decimals</function>\n<infile>" + path("in.dv") +
-                            "</infile>\n<errorfile>" + path("e2.txt") + "</errorfile>\n<decimals>3</decimals>\n</dvquery>\n";
+                            "</infile>\n<errorfile>" + path("e2.txt") +
+                            "</errorfile>\n<decimals>3</decimals>\n</dvquery>\n";
   write("q.xml", xml_step(1, "decimals", "dec.dv", "e1.txt") + "<decimals>2</decimals>\n</dvquery>\n" + step2);
   testing::internal::CaptureStderr();
   EXPECT_EQ(run_xml_query(path("q.xml")), 400);
@@ -410,28 +413,35 @@ TEST_P(Messages, NameTheFileTheyAreAbout) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), at_dir(c.message, folder));
 }
 
-const std::string kIniSelection = "[Files]\nInfile=@/in.dv\nOutfile=@/out.dv\nErrorfile=@/e.txt\n[Query]\nFunction=selvalues\n";
+const std::string kIniSelection =
+    "[Files]\nInfile=@/in.dv\nOutfile=@/out.dv\nErrorfile=@/e.txt\n[Query]\nFunction=selvalues\n";
 const std::string kXmlSelection = "<dvquery step=\"1\">\n<function>selection</function>\n<infile>@/in.dv</infile>\n"
                                   "<outfile>@/out.dv</outfile>\n<errorfile>@/e.txt</errorfile>\n";
+
+const std::string kRecordUnwritable =
+    "dvbatch: warning: @/nodir/e.txt: cannot write the result record of html1: No such file or directory\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Messages,
     ::testing::Values(
         // A failure of the function: the input it read.
         MessageCase{"IniFunctionFailure", "ini:" + kIniSelection + "[Data]\nNoOfVar=1\n[Var1]\nValue1=1\n", 121,
-                    "dvbatch: selvalues: @/in.dv: 121: the table's KEYS statements or a KEYS data row cannot be read\n"},
+                    "dvbatch: selvalues: @/in.dv: 121: "
+                    "the table's KEYS statements or a KEYS data row cannot be read\n"},
         MessageCase{"XmlFunctionFailure", "xml:" + kXmlSelection + "</dvquery>\n", 92,
                     "dvbatch: selection: @/in.dv: 92: the aggregation gave no table\n"},
         // A check of the query: the query file.
         MessageCase{"IniCheck", "ini:" + kIniSelection, 0,
                     "dvbatch: check: @/q.ini: 705: the query gives no variables (NoOfVar missing or 0)\n"},
         MessageCase{"XmlCheck", "xml:" + kXmlSelection + "<noofvar>1</noofvar>\n<variable order=\"2\" name=\"Sex\">\n",
-                    -1, "dvbatch: selection: @/q.xml: 716: a variable block does not carry the expected order number\n"},
+                    -1,
+                    "dvbatch: selection: @/q.xml: 716: a variable block does not carry the expected order number\n"},
         // A write that did not complete: the output.
         MessageCase{"IniPartialWrite", "ini:[Files]\nInfile=@/in.dv\nOutfile=@/out.wks\n[Query]\nFunction=lotus\n", 410,
                     "dvbatch: lotus: @/out.wks: 410: the output could not be written completely\n"},
         // A file that cannot be opened or created: that file, and why.
-        MessageCase{"IniInputMissing", "ini:[Files]\nInfile=@/none.dv\nOutfile=@/out.htm\n[Query]\nFunction=html1\n", -1,
+        MessageCase{"IniInputMissing",
+                    "ini:[Files]\nInfile=@/none.dv\nOutfile=@/out.htm\n[Query]\nFunction=html1\n", -1,
                     "dvbatch: html1: @/none.dv: 400: cannot open input file: No such file or directory\n"},
         MessageCase{"IniOutputUncreatable",
                     "ini:[Files]\nInfile=@/in.dv\nOutfile=@/nodir/out.htm\n[Query]\nFunction=html1\n", -1,
@@ -445,12 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "dvbatch: warning: @/q.ini: no section [Var2] in the query: variable 2 is eliminated\n"},
         // A record that cannot be written: the error file.
         MessageCase{"RecordUnwritable",
-                    "ini:[Files]\nInfile=@/in.dv\nOutfile=@/out.htm\nErrorfile=@/nodir/e.txt\n[Query]\nFunction=html1\n",
-                    0, "dvbatch: warning: @/nodir/e.txt: cannot write the result record of html1: No such file or directory\n"},
+                    "ini:[Files]\nInfile=@/in.dv\nOutfile=@/out.htm\nErrorfile=@/nodir/e.txt\n"
+                    "[Query]\nFunction=html1\n",
+                    0, kRecordUnwritable},
         MessageCase{"XmlRecordUnwritable",
                     "xml:<dvquery step=\"1\">\n<function>html1</function>\n<infile>@/in.dv</infile>\n"
                     "<outfile>@/out.htm</outfile>\n<errorfile>@/nodir/e.txt</errorfile>\n</dvquery>\n",
-                    0, "dvbatch: warning: @/nodir/e.txt: cannot write the result record of html1: No such file or directory\n"}),
+                    0, kRecordUnwritable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryFaults, QueryFileThatCannotBeOpenedIsNamed) {
