@@ -2,7 +2,9 @@
 // statement runs up to and including the next ";" outside quotes plus the one
 // character after it (normally the line end). Only the first characters of a statement
 // are held in memory to decide what to do with it; the rest is streamed, so a
-// DATA statement of any size is copied unchanged.
+// DATA statement of any size is copied as it stands (a row that ends without a
+// blank gets one before its line end). The data section is read once before,
+// to check that it holds the table's cells.
 
 #include "batch/split_times.h"
 
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "batch/xml_scanner.h"
+#include "model/data_section.h"
 #include "model/reader.h"
 #include "model/table.h"
 #include "platform/numbers.h"
@@ -87,6 +90,32 @@ void copy_statement(InStream& in, OutStream& out, Head& h) {
   if (!h.complete) finish_statement(in, h, &out);
 }
 
+// Copies the DATA statement whose first characters are in `h`, with a blank
+// before every line end that directly follows a token: a file whose rows end
+// without a blank gives the same bytes as one whose rows end with one.
+void copy_data_statement(InStream& in, OutStream& out, Head& h) {
+  constexpr size_t kKeyword = 5;  // "DATA="
+  out.write(std::string_view(h.text).substr(0, kKeyword));
+  int prev = ' ';
+  const auto put = [&](int c) {
+    if ((c == '\n' || c == '\r') && !ends_data_token(prev)) out.put(' ');
+    out.put(static_cast<char>(c));
+    prev = c;
+  };
+  for (size_t i = kKeyword; i < h.text.size(); ++i) put(static_cast<unsigned char>(h.text[i]));
+  if (h.complete) return;
+  for (;;) {
+    const int c = in.get();
+    if (c == InStream::kEof) return;
+    put(c);
+    if (ends_statement(c, h.in_quote)) {
+      const int d = in.get();
+      if (d != InStream::kEof) put(d);
+      return;
+    }
+  }
+}
+
 void drop_statement(InStream& in, Head& h) {
   if (!h.complete) finish_statement(in, h, nullptr);
 }
@@ -157,6 +186,10 @@ void rewrite(const SplitOptions& o, InStream& in, OutStream& out) {
   Head h;
   while (read_head(in, head_len, h)) {
     const std::string_view s(h.text);
+    if (s.starts_with("DATA=")) {
+      copy_data_statement(in, out, h);
+      continue;
+    }
     switch (phase) {
       case Phase::StubOrHeading:
       case Phase::Heading: {
@@ -216,13 +249,15 @@ int32_t year_count(const SplitOptions& o) {
 // The split keeps every cell in place only when the time variable has
 // exactly N values and the years times the periods of a year make N: any
 // other count would leave a table whose cells no longer match its variables.
-// A table that does not read, or has no such variable, is left to the
-// read-back of the output, which reports it.
+// A table whose data section does not hold its cells fails with the fault of
+// the data section. A table that does not read, or has no such variable, is
+// left to the read-back of the output, which reports it.
 int32_t check_period_count(const SplitOptions& o, const std::string& infile) {
   InStream in;
   if (!in.open(infile)) return kSplitCannotOpen;
   Table t;
   if (metain(in, t) != 0) return 0;
+  if (const int32_t rc = DataTokens(in, t).finish(); rc != kOk) return rc;
   const int32_t v = find_variable(t, o.variable);
   if (v < 0) return 0;
   const int64_t values = t.variables[static_cast<size_t>(v)].value_count;

@@ -41,6 +41,7 @@ int32_t run(const char* infile, const char* outfile, const char* delimiter, Tabl
   const NumberStyle style{largest_precision(t), false, streamed_rounding(t, rounding)};
   CellStream cells(input, symbols ? symbols : "", style);
   write_cell_lines(t, cells, delimiter ? delimiter : "", output.stream());
+  if (int32_t rc = cells.finish(); rc != kOk) return rc;
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

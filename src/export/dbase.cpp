@@ -41,7 +41,8 @@ constexpr int64_t kMaxRecordLength = 65535;
 // past the end of the data is 0.
 class CellNumbers {
  public:
-  CellNumbers(InStream& in, double symbol_value) : reader_(std::in_place, in), symbol_value_(symbol_value) {}
+  CellNumbers(InStream& in, const Table& t, double symbol_value)
+      : reader_(std::in_place, in, t), symbol_value_(symbol_value) {}
   explicit CellNumbers(const Table& t) : table_(&t) {}
 
   // Skips the next cell, telling whether its number surely fits a field of
@@ -69,6 +70,10 @@ class CellNumbers {
     value = next();
     return false;
   }
+
+  // Reads what is left of the data section and checks it: kOk, or the
+  // fault of the data section (none without one).
+  int32_t finish() { return reader_ ? reader_->finish() : kOk; }
 
   double next() {
     if (reader_) {
@@ -301,14 +306,18 @@ int32_t export_dbase(const char* infile, const char* outfile, Table* given, cons
   std::vector<int32_t> widths;
   InStream second;
   {
+    // Where the data section starts, before a KEYS section is read whole.
+    const uint64_t data_start = input.has_data() ? input.stream().offset() : 0;
     std::optional<CellNumbers> cells;
     if (input.has_data()) {
-      cells.emplace(input.stream(), req.symbol_value);
+      cells.emplace(input.stream(), t, req.symbol_value);
     } else {
       cells.emplace(t);
     }
-    const uint64_t data_start = input.has_data() ? input.stream().offset() : 0;
     widths = numeric_widths(*cells, cell_count, std::max<int64_t>(per_record, 1), e.decimals);
+    // The first pass reads the whole data section: a fault fails the export
+    // before anything is written.
+    if (int32_t rc = cells->finish(); rc != kOk) return rc;
     if (input.has_data() && !reopen_at(infile, data_start, second)) return export_code::kCannotOpen;
   }
   if (per_cell) {
@@ -332,7 +341,7 @@ int32_t export_dbase(const char* infile, const char* outfile, Table* given, cons
   if (created == dbf_error::kCreate || created == dbf_error::kBothNamesEmpty) return export_code::kCannotOpen;
   int32_t written = created;
   if (written == 0) {
-    CellNumbers cells = input.has_data() ? CellNumbers(second, req.symbol_value) : CellNumbers(t);
+    CellNumbers cells = input.has_data() ? CellNumbers(second, t, req.symbol_value) : CellNumbers(t);
     written = write_records(*d, e, cells, records, per_record);
   }
   const int32_t closed = dbf_close(*d);

@@ -284,6 +284,7 @@ int32_t run(const char* infile, const char* outfile, const char* symbols, int32_
   CellStream cells(input, list, style, &marks, marker_position);
 
   PageWriter(t, cells, layout, output.stream()).write();
+  if (int32_t rc = cells.finish(); rc != kOk) return rc;
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

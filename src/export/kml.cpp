@@ -155,8 +155,9 @@ class PolygonWriter {
  public:
   PolygonWriter(MapInput& m, OutStream& out) : m_(m), t_(m.t), line_(out) {}
 
-  void write() {
-    read_cells();
+  // Writes the document; then kOk, or the fault of the data section.
+  int32_t write() {
+    if (int32_t rc = read_cells(); rc != kOk) return rc;
     line_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     // The root element of the format (not a processing instruction, which
     // leaves a document that no KML reader opens).
@@ -170,12 +171,14 @@ class PolygonWriter {
     line_("  </Folder>");
     line_("</Document>");
     line_("</kml>");
+    return kOk;
   }
 
  private:
   // Reads every cell once: the tokens in data order and the largest cell.
-  void read_cells() {
-    DataTokenReader reader(m_.in);
+  // Returns kOk or the fault of the data section.
+  int32_t read_cells() {
+    DataTokenReader reader(m_.in, t_);
     const int64_t count = m_.geo().stride * static_cast<int64_t>(m_.geo().values.size());
     double largest = 0;
     std::string largest_token, token;
@@ -190,6 +193,7 @@ class PolygonWriter {
       tokens_.push_back(token);
     }
     altitude_.emplace(largest, largest_token);
+    return reader.finish();
   }
 
   // The next cell token; "0" once the data section has ended.
@@ -315,9 +319,10 @@ class PolygonWriter {
 class PointWriter {
  public:
   PointWriter(MapInput& m, const char* symbols, OutStream& out)
-      : m_(m), t_(m.t), line_(out), reader_(m.in), symbols_(cell_symbols(m.t, symbols)) {}
+      : m_(m), t_(m.t), line_(out), reader_(m.in, m.t), symbols_(cell_symbols(m.t, symbols)) {}
 
-  void write() {
+  // Writes the document; then kOk, or the fault of the data section.
+  int32_t write() {
     line_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     line_(std::string("<kml xmlns=\"") + kKmlNamespace + "\">");
     line_("<Document>");
@@ -328,6 +333,7 @@ class PointWriter {
     for (size_t g = 0; g < m_.geo().values.size(); ++g) write_placemark(g);
     line_("</Document>");
     line_("</kml>");
+    return reader_.finish();
   }
 
  private:
@@ -434,9 +440,10 @@ void append_script_html(std::string& out, std::string_view text) { append_script
 class PageWriter {
  public:
   PageWriter(MapInput& m, const char* symbols, OutStream& out)
-      : m_(m), t_(m.t), out_(out), reader_(m.in), symbols_(cell_symbols(m.t, symbols)) {}
+      : m_(m), t_(m.t), out_(out), reader_(m.in, m.t), symbols_(cell_symbols(m.t, symbols)) {}
 
-  void write() {
+  // Writes the page; then kOk, or the fault of the data section.
+  int32_t write() {
     for (const char* part : {"part1", "part2", "part3", "part4", "part5"}) line(m_.get("maps", part, "", kValueMax));
     line("<title>" + title_text(t_, html_text) + "</title>");
     line(m_.get("maps", "part6", "", kValueMax));
@@ -448,6 +455,7 @@ class PageWriter {
     write_map_setup();
     write_markers();
     write_page_end();
+    return reader_.finish();
   }
 
  private:
@@ -578,11 +586,13 @@ int32_t run(MapKind kind, const char* infile, const char* outfile, const char* c
   if (!outfile) return export_code::kCannotOpen;
   PendingOutput output(outfile);
   if (!output.open(OutStream::Mode::Binary)) return export_code::kCannotOpen;
+  int32_t rc = kOk;
   switch (kind) {
-    case MapKind::Polygons: PolygonWriter(m, output.stream()).write(); break;
-    case MapKind::Points: PointWriter(m, symbols, output.stream()).write(); break;
-    case MapKind::Page: PageWriter(m, symbols, output.stream()).write(); break;
+    case MapKind::Polygons: rc = PolygonWriter(m, output.stream()).write(); break;
+    case MapKind::Points: rc = PointWriter(m, symbols, output.stream()).write(); break;
+    case MapKind::Page: rc = PageWriter(m, symbols, output.stream()).write(); break;
   }
+  if (rc != kOk) return rc;
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

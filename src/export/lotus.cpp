@@ -78,7 +78,7 @@ class Sheet {
  public:
   Sheet(Table& t, WksFile& w, std::string symbols, InStream* data)
       : t_(t), w_(w), symbols_(std::move(symbols)), decimals_(t) {
-    if (data) reader_.emplace(*data);
+    if (data) reader_.emplace(*data, t);
     for (size_t i = 0; i < t.variables.size(); ++i) {
       const bool heading = t.first_heading >= 0 && static_cast<int32_t>(i) >= t.first_heading;
       (heading ? heading_ : stub_).push_back(i);
@@ -102,6 +102,9 @@ class Sheet {
     write_notes();
     return error_;
   }
+  // Reads what is left of the data section and checks it: kOk, or the
+  // fault of the data section (none without one).
+  int32_t finish() { return reader_ ? reader_->finish() : kOk; }
 
  private:
   void keep(int32_t r) {
@@ -277,14 +280,16 @@ int32_t export_lotus(const char* infile, const char* outfile, Table* given, cons
   const int32_t created = wks_create(w, path);
   if (created == wks_error::kCreate || created == wks_error::kBothNamesEmpty) return export_code::kCannotOpen;
   int32_t written = created;
+  int32_t fault = kOk;
   if (written == 0) {
     Sheet sheet(t, w, std::move(list), input.has_data() ? &input.stream() : nullptr);
     written = sheet.write();
+    fault = sheet.finish();
   }
   const int32_t closed = wks_close(w);
-  if (written != 0 || closed != 0) {
+  if (written != 0 || closed != 0 || fault != kOk) {
     remove_regular_file(path);
-    return export_code::kWriteFailed;
+    return fault != kOk ? fault : export_code::kWriteFailed;
   }
   return kOk;
 }

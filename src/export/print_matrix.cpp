@@ -60,6 +60,7 @@ int32_t run(const char* infile, const char* outfile, const char* delimiter, int3
   CellStream cells(input, list, style, &marks, marker_position);
 
   write_matrix_rows(t, cells, delimiter ? delimiter : "", oem == 1, output.stream());
+  if (int32_t rc = cells.finish(); rc != kOk) return rc;
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

@@ -189,6 +189,7 @@ int32_t run(const char* infile, const char* outfile, const char* delimiter, int3
   CellStream cells(input, list, style, &marks, marker_position);
 
   PrintTableWriter(target, cells, delimiter ? delimiter : "", oem == 1, output.stream()).write();
+  if (int32_t rc = cells.finish(); rc != kOk) return rc;
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

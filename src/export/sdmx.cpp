@@ -1,9 +1,10 @@
 // SDMX-ML messages: reads the table's metadata and writes the message; the
-// data section is not read.
+// data section is only checked (it must hold the table's cells), not used.
 #include "export/sdmx.h"
 
 #include "export/export_codes.h"
 #include "export/xml_escape.h"
+#include "model/data_section.h"
 #include "model/reader.h"
 #include "platform/pending_output.h"
 
@@ -295,6 +296,9 @@ int32_t run_sdmxsave(const char* infile, const char* outfile, int32_t type, cons
   if (!in.open(infile)) return export_code::kCannotOpen;
   Table t;
   if (int32_t rc = metain(in, t); rc != 0) return rc;
+  // The message carries no cells, but a table whose data section does not
+  // hold its cells is no table to describe: it fails as in every export.
+  if (int32_t rc = DataTokens(in, t).finish(); rc != kOk) return rc;
   in.close();
   const std::string lang = language ? language : "";
 

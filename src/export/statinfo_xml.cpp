@@ -444,7 +444,7 @@ int32_t run_xdfsave(const char* infile, const char* outfile, int32_t type, const
   if (!in.open(infile)) return export_code::kCannotOpen;
   Table t;
   if (int32_t rc = metain(in, t); rc != 0) return rc;
-  const int64_t cells = compute_cell_count(t);
+  compute_cell_count(t);
   const Document d(t, type, language, rounding);
   bool have_cells = false;
   if (d.keys()) {
@@ -462,8 +462,9 @@ int32_t run_xdfsave(const char* infile, const char* outfile, int32_t type, const
   write_procmeta(out, d);
   if (d.cals()) {
     write_cals_head(out, d);
-    DataTokenReader data(in);
+    DataTokenReader data(in, t);
     write_cals_body(out, d, data, &os);
+    if (int32_t rc = data.finish(); rc != kOk) return rc;
     line(out, "</tbody>");
     line(out, "</tgroup>");
     write_cals_footnotes(out, d);
@@ -487,10 +488,8 @@ int32_t run_xdfsave(const char* infile, const char* outfile, int32_t type, const
         }
       }
     } else {
-      // A data section that ends early still closes its CDATA section, so
-      // the document stays well-formed.
       line(out, "<![CDATA[");
-      copy_data_tokens(in, out, os, cells, heading_cell_count(t));
+      if (int32_t rc = copy_data_tokens(in, t, out, os, heading_cell_count(t)); rc != kOk) return rc;
       out += "]]>";
     }
     out += kEol;

@@ -27,16 +27,17 @@ bool streamed_rounding(const Table& t, int32_t rounding) {
 CellStream::CellStream(StreamedInput& input, std::string symbol_list, const NumberStyle& style,
                        const DataNoteMarks* marks, int32_t marker_position)
     : input_(input),
-      reader_(input.stream()),
       symbols_(std::move(symbol_list)),
       decimals_(input.table()),
       style_(style),
       marks_(marks && marks->present() ? marks : nullptr),
-      marker_position_(marker_position) {}
+      marker_position_(marker_position) {
+  if (input.has_data()) reader_.emplace(input.stream(), input.table());
+}
 
 bool CellStream::next(std::string& out) {
   if (!input_.has_data()) return true;
-  if (ended_ || !reader_.next(token_)) {
+  if (ended_ || !reader_->next(token_)) {
     ended_ = true;
     return false;
   }

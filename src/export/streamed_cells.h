@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "export/cell_decimals.h"
@@ -49,13 +50,17 @@ class CellStream {
              const DataNoteMarks* marks = nullptr, int32_t marker_position = 0);
 
   // Appends the text of the next cell. Without a data section nothing is
-  // appended and the result is true; when the data section has ended the
-  // result is false (and stays false).
+  // appended and the result is true; when every cell has been given or the
+  // data section has a fault the result is false (and stays false).
   bool next(std::string& out);
+  // Reads what is left of the cells and checks that nothing follows them:
+  // kOk (always without a data section), or the fault of the data section,
+  // which the export fails with.
+  int32_t finish() { return reader_ ? reader_->finish() : kOk; }
 
  private:
   StreamedInput& input_;
-  DataTokenReader reader_;
+  std::optional<DataTokenReader> reader_;
   std::string symbols_;
   CellDecimals decimals_;
   NumberStyle style_;

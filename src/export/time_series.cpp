@@ -86,17 +86,19 @@ class SeriesWriter {
  public:
   SeriesWriter(const Table& t, const std::vector<TimeGroup>& groups, InStream& in, OutStream& out,
                const SeriesSettings& settings)
-      : t_(t), tokens_(in), out_(out), oem_(settings.oem), file_name_(settings.file_name), series_(settings.series),
+      : t_(t), tokens_(in, t), out_(out), oem_(settings.oem), file_name_(settings.file_name), series_(settings.series),
         generated_names_(settings.generated_names), groups_(groups) {
     nstub_ = stub_count(t);
   }
 
-  void write() {
+  // Writes every series; then kOk, or the fault of the data section.
+  int32_t write() {
     if (nstub_ == 0) {
       for (size_t g = 0; g < groups_.size(); ++g) write_series(g, "", "", t_.decimals, false);
-      return;
+    } else {
+      walk(0, "", "", t_.decimals);
     }
-    walk(0, "", "", t_.decimals);
+    return tokens_.finish();
   }
 
  private:
@@ -201,9 +203,9 @@ class SeriesWriter {
 
 }  // namespace
 
-void write_time_series(const Table& t, const std::vector<TimeGroup>& groups, InStream& data, OutStream& out,
-                       const SeriesSettings& settings) {
-  SeriesWriter(t, groups, data, out, settings).write();
+int32_t write_time_series(const Table& t, const std::vector<TimeGroup>& groups, InStream& data, OutStream& out,
+                          const SeriesSettings& settings) {
+  return SeriesWriter(t, groups, data, out, settings).write();
 }
 
 namespace {
@@ -236,7 +238,7 @@ int32_t run(const char* infile, const char* outfile, int32_t oem, const char* se
   settings.file_name = name;
   if (series_file && std::string_view(series_file).size() > 1) settings.series = read_series_file(dir + series_file);
   settings.generated_names = generated == 1;
-  write_time_series(t, groups, in, output.stream(), settings);
+  if (int32_t rc = write_time_series(t, groups, in, output.stream(), settings); rc != kOk) return rc;
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

@@ -46,9 +46,10 @@ struct SeriesSettings {
 };
 
 // Writes the series of table `t` (checked, with its groups) with the cells
-// streamed from `data`, standing after "DATA=".
-void write_time_series(const Table& t, const std::vector<TimeGroup>& groups, InStream& data, OutStream& out,
-                       const SeriesSettings& settings);
+// streamed from `data`, standing after "DATA=". Returns kOk, or the fault of
+// the data section (it must hold exactly the table's cells).
+int32_t write_time_series(const Table& t, const std::vector<TimeGroup>& groups, InStream& data, OutStream& out,
+                          const SeriesSettings& settings);
 
 }  // namespace dv
 

@@ -3,6 +3,7 @@
 // streamed from the data section as they are written, and the notes part.
 #include "export/worksheet.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,18 +158,23 @@ bool sheet_fits(const Table& t, const Layout& l, const Captions& captions, int32
 class CellSource {
  public:
   CellSource(StreamedInput& in, const Options& opt, const SymbolTexts& symbols, bool symbols_from_table)
-      : in_(in), reader_(in.stream()), decimals_(in.table()), symbols_(symbols) {
+      : in_(in), decimals_(in.table()), symbols_(symbols) {
+    if (in.has_data()) reader_.emplace(in.stream(), in.table());
     style_ = {largest_precision(in.table()), false, streamed_rounding(in.table(), opt.rounding)};
     full_precision_ = opt.full_precision;
     for (int k = 0; k < 8; ++k) present_[k] = symbols_from_table || has_field(opt.symbols, k + 1);
   }
+
+  // Reads what is left of the data section and checks it: kOk, or the
+  // fault of the data section, which the export fails with.
+  int32_t finish() { return reader_ ? reader_->finish() : kOk; }
 
   // The next cell, written at (row, column); nothing once the cells have
   // ended. Every cell counts a position, from 0.
   void write_next(SheetCursor& c, int64_t row, int64_t column) {
     const int64_t pos = position_++;
     if (in_.has_data()) {
-      if (ended_ || !reader_.next(token_)) {
+      if (ended_ || !reader_->next(token_)) {
         ended_ = true;
         return;
       }
@@ -199,7 +205,7 @@ class CellSource {
   }
 
   StreamedInput& in_;
-  DataTokenReader reader_;
+  std::optional<DataTokenReader> reader_;
   CellDecimals decimals_;
   const SymbolTexts& symbols_;
   bool present_[8] = {};
@@ -349,6 +355,7 @@ int32_t run(const char* infile, const char* outfile, Table* given, const Options
   sheet.write_rows();
   if (opt.complete_info >= 1) write_notes_part(cursor, t, captions, opt.complete_info);
   write_eof(out);
+  if (int32_t rc = cells.finish(); rc != kOk) return rc;
   return output.commit() ? kOk : export_code::kWriteFailed;
 }
 

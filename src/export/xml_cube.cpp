@@ -8,6 +8,7 @@
 #include "export/export_codes.h"
 #include "export/rewrap.h"
 #include "export/xml_escape.h"
+#include "model/data_section.h"
 #include "model/reader.h"
 #include "platform/numbers.h"
 #include "platform/pending_output.h"
@@ -94,7 +95,6 @@ void append_cell_keys(std::string& out, const Table& t, Ref ref, bool leading_bl
   }
 }
 
-bool is_copy_separator(int c) { return c == ',' || c == ';' || c == ' ' || c == '\t'; }
 
 // Appends a token inside a CDATA section: XML control characters become "?"
 // and "]]>" is split across two sections.
@@ -132,28 +132,14 @@ const char* xml_symbol_text(double value) {
   return nullptr;
 }
 
-bool copy_data_tokens(InStream& in, std::string& out, OutStream& sink, int64_t cells, int64_t columns) {
-  std::string token;
+int32_t copy_data_tokens(InStream& in, const Table& t, std::string& out, OutStream& sink, int64_t columns) {
+  DataTokens tokens(in, t);
   int64_t line_length = 0, in_line = 0;
+  std::string_view token;
   int c;
-  do c = in.get();
-  while (c == ' ' || c == '\t' || c == '\r' || c == '\n');
-  for (int64_t copied = 0; copied < cells; ++copied) {
-    if (c == InStream::kEof) return false;
-    token.clear();
-    bool line_end = false;
-    while (c != InStream::kEof && !is_copy_separator(c)) {
-      if (c == '\r' || c == '\n') {
-        line_end = true;
-      } else {
-        if (line_end && !token.empty()) report_joined_token(in);
-        line_end = false;
-        token.push_back(static_cast<char>(c));
-      }
-      c = in.get();
-    }
+  while (tokens.next(token, c)) {
     if (token.size() >= 2 && token[0] == '"' && token[1] == '"') {
-      append_cdata(out, std::string_view(token).substr(1, token.size() - 2));
+      append_cdata(out, token.substr(1, token.size() - 2));
       out += ' ';
     } else {
       append_cdata(out, token);
@@ -169,12 +155,8 @@ bool copy_data_tokens(InStream& in, std::string& out, OutStream& sink, int64_t c
       sink.write(out);
       out.clear();
     }
-    if (c != InStream::kEof) {
-      do c = in.get();
-      while (is_copy_separator(c) || c == '\r' || c == '\n');
-    }
   }
-  return true;
+  return tokens.finish();
 }
 
 namespace xml_cube {
@@ -348,7 +330,7 @@ int32_t run_xmlsave(const char* infile, const char* outfile, int32_t mode) {
   if (!in.open(infile)) return export_code::kCannotOpen;
   Table t;
   if (int32_t rc = metain(in, t); rc != 0) return rc;
-  const int64_t cells = compute_cell_count(t);
+  compute_cell_count(t);
   const bool nonzero = mode == 1;
   bool have_cells = false;
   if (nonzero) {
@@ -384,10 +366,8 @@ int32_t run_xmlsave(const char* infile, const char* outfile, int32_t mode) {
       }
     }
   } else {
-    // A data section that ends early still closes its CDATA section, so the
-    // document stays well-formed.
     out += "<![CDATA[";
-    copy_data_tokens(in, out, os, cells, heading_cell_count(t));
+    if (int32_t rc = copy_data_tokens(in, t, out, os, heading_cell_count(t)); rc != kOk) return rc;
     out += "]]>";
   }
   line(out, "</data>");

@@ -53,11 +53,12 @@ namespace dv {
 // token as the XML exports carry it: separators become one blank (a TAB
 // stays a TAB), a token quoted twice ("\"\"x\"\"") loses its outer quotes, a
 // line end follows every `columns` tokens and any line longer than 32730
-// bytes. Exactly `cells` tokens are copied. The text goes to `out`, which is
-// handed to `sink` whenever it grows large. Returns false when the section
-// ends before `cells` tokens. A token that holds "]]>" is split so that it
-// cannot end the enclosing CDATA section.
-bool copy_data_tokens(InStream& in, std::string& out, OutStream& sink, int64_t cells, int64_t columns);
+// bytes. The tokens are those of the table's cells in data order, also for a
+// KEYS data section (model/data_section.h). The text goes to `out`, which is
+// handed to `sink` whenever it grows large. Returns kOk, or the fault of the
+// data section (it must hold exactly the table's cells). A token that holds
+// "]]>" is split so that it cannot end the enclosing CDATA section.
+int32_t copy_data_tokens(InStream& in, const Table& t, std::string& out, OutStream& sink, int64_t columns);
 
 // The text of a special cell code the XML exports write in place of a
 // number: the dot symbol whose band holds `value` (a value greater than

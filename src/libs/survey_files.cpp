@@ -138,14 +138,15 @@ std::string memory_cell(SurveyRun& r, int64_t position) {
 }
 
 // One record per stub value: the value text as a whole number, then every
-// cell of its row after a blank. Returns 0 or 300.
+// cell of its row after a blank. Returns 0, 300, or the fault of the input's
+// data section.
 int32_t write_data_file(SurveyRun& r, OutStream& out) {
   Table& t = *r.t;
   const int64_t columns = heading_cell_count(t);
   const CellDecimals decimals(t);
   const NumberStyle style{largest_precision(t), false, false};
   std::optional<DataTokenReader> tokens;
-  if (r.data) tokens.emplace(*r.data);
+  if (r.data) tokens.emplace(*r.data, t);
   const std::vector<Value>& values = t.variables.front().values;
   for (size_t row = 0; row < values.size(); ++row) {
     const std::string key = std::to_string(std::strtoll(values[row].text.c_str(), nullptr, 10));
@@ -162,7 +163,7 @@ int32_t write_data_file(SurveyRun& r, OutStream& out) {
     }
     out.write(kEol);
   }
-  return 0;
+  return tokens ? tokens->finish() : 0;
 }
 
 // A whole number of `v` with its fraction cut off.

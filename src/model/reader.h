@@ -33,23 +33,18 @@ int32_t metain(InStream& in, Table& t);
 // Reads the data section (stream positioned after "DATA=") into t.cells,
 // allocating the zero-filled cell block first. Returns kOk, kCellsTooLarge
 // when the block cannot be allocated, kReadOutOfMemory, or kBadKeys or
-// kKeyedCellsTooLarge from the KEYS form.
+// kKeyedCellsTooLarge from the KEYS form; kDataTooShort, kDataTooLong or
+// kNotANumber when the data section does not hold exactly the table's cells
+// (model/data_section.h: the token rule; each fault is told on standard
+// error with its place).
 int32_t read_dv_data(Table& t, InStream& in);
 
 // Reads the next cell token of a plain data section and converts it as
-// read_dv_data does (symbols to their codes, numbers by decimal conversion;
-// a line end inside a token joins its two sides). Skips separators before
-// the token. Returns false at end of input. The read benchmark and the tests
-// use it to read a data section cell by cell; the exporters that stream the
-// data section read its tokens with their own reader (export/data_tokens.h),
-// and the tests check that every path gives the same cells.
+// read_dv_data does (symbols to their codes, numbers by decimal conversion).
+// Skips separators before the token. Returns false at end of input or at a
+// token that is not a number (told on standard error). The read benchmark
+// and the tests use it to read a data section cell by cell; every other
+// reader of the tokens goes through DataTokens (model/data_section.h).
 bool read_data_cell(InStream& in, double& value);
-
-// Notice bit (InStream::first_notice) of a data token joined across a line end.
-inline constexpr uint32_t kJoinedTokenNotice = 1;
-// Writes a warning to standard error, once per input, that a data token ran
-// on across a line end and was read joined with the first token of the next
-// line: rarely what the writer of the file meant.
-[[gnu::cold]] void report_joined_token(InStream& in);
 
 }  // namespace dv

@@ -95,6 +95,11 @@ inline constexpr int32_t kBadHierarchyNames = 202;  // warning: HIERARCHYNAMES( 
 inline constexpr int32_t kBadHierarchies = 203;   // warning: HIERARCHIES( unusable
 inline constexpr int32_t kBadSynonyms = 205;      // warning: SYNONYMS unreadable
 inline constexpr int32_t kBadRounding = 206;      // warning: ROUNDING not 0 or 1
+// The data section does not hold exactly the table's cells as numbers and
+// data symbols.
+inline constexpr int32_t kDataTooShort = 195;     // the plain data section ends before the table's last cell
+inline constexpr int32_t kDataTooLong = 196;      // a token follows the table's last cell
+inline constexpr int32_t kNotANumber = 197;       // an unquoted data token that is not a whole number
 inline constexpr int32_t kKeyedCellsTooLarge = 801;  // the cell block of a KEYS data section cannot be had
 
 }  // namespace dv

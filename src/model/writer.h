@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/table.h"
-#include "model/writer_codes.h"
 #include "platform/result_codes.h"
 #include "platform/textio.h"
 
@@ -49,8 +48,10 @@ InputKeys msave(Table& t, OutStream& out);
 // is counted down. `drive` is ignored. `input_keys` is what msave returned
 // for `t`: the form in which the KEYS form reads the input's cells when they
 // are not in memory (empty: the form t's keys give). Returns kOk,
-// kCopyInputShort when the input ends before the count in copy mode, or a
-// read_dv_data code in the KEYS form. From memory, cells beyond t.cells are
+// a fault of the input's data section in copy mode (kDataTooShort,
+// kDataTooLong, kNotANumber: it must hold exactly the count's tokens), or a
+// read_dv_data code in the KEYS form (also when a KEYS section is copied as
+// it stands: its rows are read first). From memory, cells beyond t.cells are
 // written as 0. In the KEYS form an omission mode other than 1 to 4 leaves
 // out no row. When every step succeeded but the output stream reports a
 // write failure (out.ok() false at the end), the result is

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/data_section.h"
 #include "model/reader.h"
 #include "model/writer.h"
-#include "model/writer_codes.h"
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/second_thread.h"
@@ -299,32 +299,18 @@ void take_source_cells(Table& t) {
   t.cell_source.reset();
 }
 
-bool is_separator(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\n' || c == '\r'; }
-bool ends_token(int c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == InStream::kEof; }
-
-// Copy mode: the input's tokens, each followed by its end character ("," as a
-// blank), until `count` tokens are written. A line end inside a token joins
-// its two sides, as the reader joins them. Returns kCopyInputShort when the
-// input ends first.
+// Copy mode: the input's tokens, each followed by its end character ("," and
+// a line end as a blank), until `count` tokens are written; the input must
+// hold exactly that many (DataTokens: the token rule and the count). Returns
+// kOk or the fault of the data section.
 int32_t copy_cells(InStream& in, OutStream& out, int64_t& count, int64_t per_line) {
-  std::string token;
+  DataTokens tokens(in, count);
   BlockWriter w(out);
   uint64_t line_len = 0;
   int64_t written = 0;
-  while (count > 0) {
-    int c = in.get();
-    while (is_separator(c)) c = in.get();
-    if (c == InStream::kEof) return kCopyInputShort;
-    token.clear();
-    bool line_end = false;  // a line end met inside the token so far
-    for (; !ends_token(c); c = in.get()) {
-      if (c == '\n' || c == '\r') {
-        line_end = true;  // dropped: the two sides join
-        continue;
-      }
-      if (line_end) report_joined_token(in);
-      token.push_back(static_cast<char>(c));
-    }
+  std::string_view token;
+  int c;
+  while (count > 0 && tokens.next(token, c)) {
     size_t n = 0;
     if (token.size() >= 2 && token[0] == '"' && token[1] == '"') {
       // Doubled quotes are halved; the token is followed by a blank.
@@ -351,23 +337,58 @@ int32_t copy_cells(InStream& in, OutStream& out, int64_t& count, int64_t per_lin
       line_len = 0;
     }
   }
-  return kOk;
+  return tokens.finish();
 }
 
-// Reads the cells of the input's data section for the KEYS form. The input
-// is in the form metain found, which `input_keys` gives (the keys as they
-// were before msave set the output's keys; the Table's own keys when it is
-// empty). read_dv_data decides the form by the keys, and resets them, so the
-// output's keys are put back afterwards.
-int32_t read_input_cells(InStream& in, Table& t, const InputKeys& input_keys) {
+// Runs `read` with the keys of the input's variables in place, as metain
+// found them (`input_keys`; the Table's own keys when it is empty), and puts
+// the output's keys (which msave set) back afterwards: the KEYS rows of the
+// input are matched by the input's keys.
+template <class Read>
+int32_t with_input_keys(Table& t, const InputKeys& input_keys, Read read) {
   std::vector<int32_t> output_keys;
   for (const auto& v : t.variables) output_keys.push_back(v.keys);
   if (input_keys.size() == t.variables.size()) {
     for (size_t i = 0; i < t.variables.size(); ++i) t.variables[i].keys = input_keys[i];
   }
-  const int32_t rc = read_dv_data(t, in);
+  const int32_t rc = read();
   for (size_t i = 0; i < t.variables.size(); ++i) t.variables[i].keys = output_keys[i];
   return rc;
+}
+
+// Reads the cells of the input's data section for the KEYS form
+// (read_dv_data decides the form by the keys, and resets them).
+int32_t read_input_cells(InStream& in, Table& t, const InputKeys& input_keys) {
+  return with_input_keys(t, input_keys, [&] { return read_dv_data(t, in); });
+}
+
+// Copies the rest of a KEYS data section as it stands, once its rows have
+// been read and found sound (keys that name values, tokens by the token
+// rule). The rows are read from the file, which is then read again from the
+// same place; an input that cannot move back is held in memory instead.
+int32_t copy_keyed_section(InStream& in, OutStream& out, Table& t, const InputKeys& input_keys) {
+  struct NoCells : KeyedRows {
+    void cell(int64_t, std::string_view, double) override {}
+  } none;
+  const uint64_t from = in.offset();
+  std::string held;
+  InStream memory;
+  InStream* rows = &in;
+  if (!in.bytes_left()) {
+    for (int c = in.get(); c != InStream::kEof; c = in.get()) held.push_back(static_cast<char>(c));
+    memory.open_memory(held);
+    rows = &memory;
+  }
+  compute_cell_count(t);  // the strides the rows are placed by
+  const int32_t rc = with_input_keys(t, input_keys, [&] { return read_keyed_rows(t, *rows, none); });
+  if (rc != kOk) return rc;
+  if (rows == &in) {
+    if (!in.seek(from)) return kOutputWriteError;
+    for (int c = in.get(); c != InStream::kEof; c = in.get()) out.put(static_cast<char>(c));
+  } else {
+    out.write(held);
+  }
+  return kOk;
 }
 
 bool is_dot_code(double x) {
@@ -393,10 +414,7 @@ bool omit_cell(int32_t mode, double x) {
 int32_t write_keys_form(InStream* in, OutStream& out, Table& t, int32_t header, int32_t decimals,
                         int32_t omission, const InputKeys& input_keys) {
   if (header == 1) out.write("DATA=");
-  if (writer_settings().copy_data_from_input && in != nullptr) {
-    for (int c = in->get(); c != InStream::kEof; c = in->get()) out.put(static_cast<char>(c));
-    return kOk;
-  }
+  if (writer_settings().copy_data_from_input && in != nullptr) return copy_keyed_section(*in, out, t, input_keys);
   const int64_t total = compute_cell_count(t);
   take_source_cells(t);
   if (t.cells.empty() && in != nullptr) {

@@ -19,16 +19,14 @@ int32_t load_table_cells(Table& t, InStream& in) {
   for (auto& v : t.variables)
     for (size_t i = 0; i < v.values.size(); ++i) v.values[i].ordinal = static_cast<int32_t>(i);
   compute_cell_count(t);
-  // As in the selection: a keyed row whose key names no value ends the
-  // reading and the cells not read stay 0; only memory ends the operation.
-  switch (read_dv_data(t, in)) {
-    case kReadOutOfMemory:
-      return kReadOutOfMemory;
+  // A keyed row whose key names no value and a data section that does not
+  // hold the table's cells end the operation with the reader's code.
+  switch (const int32_t rc = read_dv_data(t, in)) {
     case kCellsTooLarge:
     case kKeyedCellsTooLarge:
       return kCellsTooLarge;
     default:
-      return kOk;
+      return rc;
   }
 }
 

@@ -19,8 +19,9 @@ int32_t open_table(const char* infile, const char* outfile, InStream& in, Table&
 
 // Numbers the values, computes the strides and loads the whole data section
 // into t.cells: 0, 200 when memory runs out while reading or 201 when the
-// cell block cannot be had. A keyed row whose key names no value ends the
-// reading (the cells not read stay 0), as in the selection.
+// cell block cannot be had, 121 for a KEYS row whose key names no value, or
+// the fault of a data section that does not hold exactly the table's cells
+// (195 to 197).
 int32_t load_table_cells(Table& t, InStream& in);
 
 // Makes t's cells present: loads them from `in` when t.cells is empty. False

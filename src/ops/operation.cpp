@@ -8,12 +8,12 @@
 
 namespace dv {
 
-std::unique_ptr<Table> berakna(Table& t, const OperationRequest& r, InStream* in) {
+std::unique_ptr<Table> berakna(Table& t, const OperationRequest& r, InStream* in, int32_t* fault) {
   try {
     std::unique_ptr<Table> out;
     switch (r.code) {
       case kOpSelect:
-        out = selbas(t, r, in);
+        out = selbas(t, r, in, fault);
         break;
       case kOpVariableOrder:
         out = order_variables(t, r, in);

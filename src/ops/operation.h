@@ -78,8 +78,10 @@ struct OperationRequest {
 // holds every cell. Changes `t` only as the operation says (selection
 // recomputes strides and numbers the values). Every operation carries the
 // cell notes over; berakna then reduces the content information. Never
-// throws: running out of memory gives null.
-std::unique_ptr<Table> berakna(Table& t, const OperationRequest& r, InStream* in);
+// throws: running out of memory gives null. When the selection fails on a
+// fault of the input's data section, the fault's code is put in `*fault`
+// (when given).
+std::unique_ptr<Table> berakna(Table& t, const OperationRequest& r, InStream* in, int32_t* fault = nullptr);
 
 // The index of the request item that belongs to each variable of `t`
 // (-1 for a variable without an item). Items are matched by name in variable

@@ -90,7 +90,8 @@ int32_t run_savedvweb(const char* infile, const char* outfile, const char* title
     case kOutputWriteError:
       return kOutputWriteError;
     default:
-      (void)rc;
+      // A data section that does not hold the table's cells fails with its fault.
+      if (rc != kOk) return rc;
       break;
   }
   return output.commit() ? 0 : kOutputWriteError;
@@ -110,7 +111,7 @@ int32_t run_dvresave(const char* infile, const char* outfile, int32_t note_ansi)
   const int32_t rc = write_resaved(t, in, output, writer_settings().keys_mode);
   if (rc == kOk) return output.commit() ? 0 : kResaveWriteFailed;
   if (rc == kReadOutOfMemory || rc == kCellsTooLarge) return kResaveOutOfMemory;
-  if (rc == kCopyInputShort) return kResaveDataShort;
+  if (rc == kDataTooShort || rc == kDataTooLong || rc == kNotANumber || rc == kBadKeys) return rc;
   return kResaveWriteFailed;
 }
 

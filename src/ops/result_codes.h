@@ -42,10 +42,9 @@ inline constexpr int32_t kNewNameExists = 96;
 inline constexpr int32_t kChooseValueSet = 99;
 // savedvweb and DvReSave: the input or the output cannot be opened.
 inline constexpr int32_t kResaveCannotOpen = 1;
-// DvReSave's codes for a failed data write: memory ran out, the input's data
-// section is shorter than the table, any other failure.
+// DvReSave's codes for a failed data write: memory ran out, any other
+// failure (a fault of the input's data section keeps the reader's code).
 inline constexpr int32_t kResaveOutOfMemory = 5;
 inline constexpr int32_t kResaveWriteFailed = 6;
-inline constexpr int32_t kResaveDataShort = 7;
 
 }  // namespace dv::ops_code

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "model/data_section.h"
 #include "model/reader.h"
 #include "model/reader_codes.h"
 #include "platform/memory.h"
@@ -137,81 +138,43 @@ bool for_each_combination(const std::vector<Axis>& axes, const std::vector<int64
 
 // ---- Input cells ------------------------------------------------------------
 
-// The data section read token by token without storing it. Tokens end at
-// ",", ";", blank, TAB or CR; a line end directly after a token's characters
-// joins it with what follows, as the reader takes it, so that a streamed and
-// a loaded selection read every file alike. Cells past the end of the data
-// count as 0.
-class DataTokenStream {
+// The data section read token by token without storing it (DataTokens: the
+// token rule, and exactly one token per cell), so that a streamed and a
+// loaded selection read every file alike.
+class StreamedCells {
  public:
-  explicit DataTokenStream(InStream& in) : in_(in) {}
+  StreamedCells(InStream& in, const Table& t) : tokens_(in, t) {}
 
   // Value of token number `index`, which must not be below the previous
-  // index asked for. False when a token read on the way is longer than 29
-  // characters.
+  // index asked for. False at a fault of the data section or when a token
+  // read on the way is longer than 29 characters.
   bool cell(int64_t index, double& value) {
-    if (index == read_ - 1) {
-      value = last_;
-      return true;
+    while (read_ <= index) {
+      if (!tokens_.next(token_)) return false;
+      ++read_;
+      if (token_.size() > kMaxToken) {
+        too_long_ = true;
+        return false;
+      }
+      if (read_ == index + 1) convert_data_token(token_.data(), token_.size(), last_);
     }
-    while (read_ < index) {
-      if (!next_token(false)) return false;
-    }
-    if (!next_token(true)) return false;
     value = last_;
     return true;
   }
-  // True when the data has ended before token number `index`: that cell and
-  // every later one are 0.
-  bool ended_before(int64_t index) const { return at_end_ && index >= read_; }
+  // Reads the tokens left after the last cell asked for: kOk, kTokenTooLong,
+  // or the fault of the data section.
+  int32_t finish() { return too_long_ ? kTokenTooLong : tokens_.finish(); }
+
+  static constexpr int32_t kTokenTooLong = -1;
 
  private:
   static constexpr size_t kMaxToken = 29;
 
-  static bool is_separator(int c) {
-    return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
-  }
-
-  // Reads one token (or nothing at the end of the file, leaving last_ 0).
-  bool next_token(bool convert) {
-    ++read_;
-    last_ = 0;
-    if (at_end_) return true;
-    int c;
-    do {
-      c = in_.get();
-    } while (c != InStream::kEof && is_separator(c));
-    size_t len = 0;
-    for (;;) {
-      if (c == '\n' && len > 0) {
-        report_joined_token(in_);
-        while (c == '\n') c = in_.get();
-      }
-      if (c == InStream::kEof || is_separator(c)) break;
-      if (len == kMaxToken) return false;
-      buf_[len++] = static_cast<char>(c);
-      c = in_.get();
-    }
-    if (c == InStream::kEof) at_end_ = true;
-    if (convert && len > 0) last_ = token_value(std::string_view(buf_.data(), len));
-    return true;
-  }
-
-  static double token_value(std::string_view token) {
-    if (token[0] != '"') return parse_number(token);
-    std::string_view text = token.size() >= 2 ? token.substr(1, token.size() - 2) : std::string_view();
-    static constexpr std::array<std::string_view, 7> kDots = {".", "..", "...", "....", ".....", "......", "......."};
-    for (size_t k = 0; k < kDots.size(); ++k)
-      if (text == kDots[k]) return symbol_code(static_cast<int>(k) + 1);
-    if (text == "-") return SYMBOL_DASH;
-    return 0.0;
-  }
-
-  InStream& in_;
+  DataTokens tokens_;
+  std::string_view token_;
   int64_t read_ = 0;  // tokens read so far; the last one has number read_ - 1
   double last_ = 0;
-  bool at_end_ = false;
-  std::array<char, kMaxToken> buf_{};
+  bool too_long_ = false;
 };
 
 // The stream is read forward only: an input value taken twice (equal value
@@ -233,32 +196,29 @@ void fill_from_memory(const Table& t, const std::vector<Axis>& axes, const std::
   });
 }
 
-bool fill_from_stream(InStream& in, const std::vector<Axis>& axes, const std::vector<int64_t>& in_stride,
-                      const std::vector<int64_t>& target_stride, CellArray& target) {
-  DataTokenStream tokens(in);
-  // Input cells come in ascending order: once the data has ended, every cell
-  // left to visit is 0 and adds nothing, so the visit stops there instead of
-  // walking the remaining combinations one by one.
-  bool failed = false;
+// Fills the target cells from the streamed data section: kOk,
+// StreamedCells::kTokenTooLong, or the fault of the data section.
+int32_t fill_from_stream(InStream& in, const Table& t, const std::vector<Axis>& axes,
+                         const std::vector<int64_t>& in_stride, const std::vector<int64_t>& target_stride,
+                         CellArray& target) {
+  StreamedCells tokens(in, t);
   for_each_combination(axes, in_stride, target_stride, [&](int64_t in_cell, int64_t target_cell) {
-    if (tokens.ended_before(in_cell)) return false;
     double x;
-    if (!tokens.cell(in_cell, x)) {
-      failed = true;
-      return false;
-    }
+    if (!tokens.cell(in_cell, x)) return false;
     add_cell(target[static_cast<size_t>(target_cell)], x);
     return true;
   });
-  return !failed;
+  return tokens.finish();
 }
 
 // Makes t's cells available in memory when the data section is keyed or the
-// request aggregates. False when reading runs out of memory. A keyed row
-// whose key names no value ends the reading; the cells not read stay 0.
-bool load_cells(Table& t, InStream& in) {
-  int32_t rc = read_dv_data(t, in);
-  return rc != kReadOutOfMemory && rc != kCellsTooLarge && rc != kKeyedCellsTooLarge;
+// request aggregates: read_dv_data's code.
+int32_t load_cells(Table& t, InStream& in) { return read_dv_data(t, in); }
+
+// A fault of the data section, which the operation fails with; kOk for
+// failures that give no table without a code of their own.
+int32_t data_fault(int32_t rc) {
+  return rc == kDataTooShort || rc == kDataTooLong || rc == kNotANumber || rc == kBadKeys ? rc : kOk;
 }
 
 // ---- The output Table -------------------------------------------------------
@@ -325,7 +285,7 @@ void raise_decimals(const Table& t, const std::vector<int32_t>& item_of, Table& 
 
 }  // namespace
 
-std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in) {
+std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in, int32_t* fault) {
   bool aggregates = false;
   for (const auto& item : r.items)
     if (item.aggregation) aggregates = true;
@@ -364,12 +324,18 @@ std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in)
   // Input cells: loaded already, keyed or aggregated (loaded now), else streamed.
   const bool keyed = n > 0 && t.variables[0].keys > 0;
   if (t.cells.empty() && in != nullptr && (keyed || aggregates || !streamable(axes))) {
-    if (!load_cells(t, *in)) return nullptr;
+    if (const int32_t rc = load_cells(t, *in); rc != kOk) {
+      if (fault) *fault = data_fault(rc);
+      return nullptr;
+    }
   }
   if (!t.cells.empty() || in == nullptr) {
     fill_from_memory(t, axes, in_stride, target_stride, target);
   } else {
-    if (!fill_from_stream(*in, axes, in_stride, target_stride, target)) return nullptr;
+    if (const int32_t rc = fill_from_stream(*in, t, axes, in_stride, target_stride, target); rc != kOk) {
+      if (fault) *fault = data_fault(rc);
+      return nullptr;
+    }
   }
 
   // Output variables, in t's order; eliminated variables are dropped.

@@ -21,8 +21,10 @@ namespace dv {
 // aggregated variables of `t` their aggregation's name. Carries the cell
 // notes over; the content information is left to berakna. Returns null when
 // the output cells cannot be allocated, a streamed data token is longer than
-// 29 characters, reading a keyed or loaded data section runs out of memory,
-// or no member of an aggregation matches a value.
-std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in);
+// 29 characters, reading a keyed or loaded data section fails, or no member
+// of an aggregation matches a value. A fault of the data section (it must
+// hold exactly the table's cells; a KEYS row key must name a value) is put
+// in `*fault` when given.
+std::unique_ptr<Table> selbas(Table& t, const OperationRequest& r, InStream* in, int32_t* fault = nullptr);
 
 }  // namespace dv

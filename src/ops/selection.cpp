@@ -126,7 +126,9 @@ int32_t run_selection(const char* infile, const char* outfile, const char* title
   // Nothing chosen of any variable leaves no table to write: a file without
   // STUB and HEADING is no DV table.
   if (request.items.empty()) return kNoTable;
-  std::unique_ptr<Table> selected = berakna(t, request, &in);
+  int32_t fault = kOk;
+  std::unique_ptr<Table> selected = berakna(t, request, &in, &fault);
+  if (fault != kOk) return fault;
   // Choosing one value of the variable without a name and eliminating every
   // other variable leaves a single cell without variables, which is no DV table either.
   if (!selected || selected->variables.empty()) return kNoTable;

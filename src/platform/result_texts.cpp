@@ -72,7 +72,6 @@ constexpr std::array kTexts = std::to_array<ResultText>({
     {1, "DvReSave", "the input cannot be opened or the output cannot be created"},
     {5, "DvReSave", "memory ran out while writing the table"},
     {6, "DvReSave", "the table could not be written"},
-    {7, "DvReSave", "the input's data section is shorter than the table"},
     // Every function: the DV reader's codes, passed on unchanged.
     {1, nullptr, "the table has a text followed by \",\" instead of \";\""},
     {2, nullptr, "the table has a text followed by a line end instead of \";\""},
@@ -94,6 +93,9 @@ constexpr std::array kTexts = std::to_array<ResultText>({
     {117, nullptr, "a PARTITIONED statement cannot be used"},
     {120, nullptr, "the table's CONTENTS cannot be read"},
     {121, nullptr, "the table's KEYS statements or a KEYS data row cannot be read"},
+    {195, nullptr, "the table's data section holds fewer values than the table has cells"},
+    {196, nullptr, "the table's data section holds more values than the table has cells"},
+    {197, nullptr, "a token of the table's data section is not a number"},
     {123, nullptr, "a PRECISION statement cannot be used"},
     {124, nullptr, "a DOMAIN statement cannot be used"},
     {125, nullptr, "the table's SUBJECT-CODE cannot be read"},

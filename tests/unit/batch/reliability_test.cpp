@@ -114,8 +114,8 @@ TEST_F(Reliability, AFolderAsInputCannotBeOpened) {
 }
 
 // Eight variables of 40 values (6.5e12 cells) with three data tokens: the
-// streamed selection must stop where the data ends. Were it to visit every
-// combination this test would not finish within the test timeout.
+// streamed selection must stop where the data ends, and fail. Were it to
+// visit every combination this test would not finish within the test timeout.
 TEST_F(Reliability, StreamedSelectionStopsAtTheEndOfTheData) {
   std::string t = "CHARSET=\"ANSI\";\nMATRIX=\"B\";\nSUBJECT-AREA=\"S\";\nSUBJECT-CODE=\"S\";\nTITLE=\"T\";\n"
                   "CONTENTS=\"C\";\nUNITS=\"u\";\nDECIMALS=0;\nSTUB=\"v1\",\"v2\",\"v3\",\"v4\";\n"
@@ -130,8 +130,10 @@ TEST_F(Reliability, StreamedSelectionStopsAtTheEndOfTheData) {
   // v1 keeps value 1, every other variable is summed over its values.
   write("q.ini", "[Files]\nInfile=" + path("big.dv") + "\nOutfile=" + path("out.dv") +
                      "\n[Query]\nFunction=selvalues\n[Data]\nNoOfVar=1\n[Var1]\nValue1=1\n");
-  EXPECT_EQ(run_ini_query(path("q.ini")), 0);
-  EXPECT_NE(read("out.dv").find("DATA=\r\n6"), std::string::npos);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run_ini_query(path("q.ini")), kDataTooShort);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(exists("out.dv"));
 }
 
 // The export list that the linker uses holds exactly the registry's exported

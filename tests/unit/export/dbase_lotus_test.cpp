@@ -100,7 +100,9 @@ TEST(DbaseExport, LayoutBeyondADbfHeaderIsRefused) {
       "VALUES(\"Col\")=";
   // 2100 data columns: more numeric fields than a header can describe.
   for (int i = 0; i < 2100; ++i) dv += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
-  dv += ";\nDATA=\n1 ;\n";
+  dv += ";\nDATA=\n";
+  for (int i = 0; i < 2100; ++i) dv += "1 ";
+  dv += ";\n";
   const std::string in = dir.write("t.dv", dv);
   EXPECT_EQ(dbakonv2(in.c_str(), dir.path("t.dbf").c_str(), 0, nullptr), 400);
   EXPECT_FALSE(dir.exists("t.dbf"));

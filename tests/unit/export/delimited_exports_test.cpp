@@ -34,9 +34,11 @@ TEST_F(DelimitedTest, CellFileHoldsTheCellsAloneWithTheListsSymbols) {
   // The table's DATASYMBOL2 does not apply; no markers. Every cell has the
   // largest number of decimals, so there is no tie to round away from zero.
   EXPECT_EQ(read("o.prn"), crlf("1.2;b\nh;4.0\n"));
-  // The data ends early: the line ends there, later rows are empty.
-  ASSERT_EQ(cellkonv(in("1.25;").c_str(), out().c_str(), ";", nullptr, list, 0), 0);
-  EXPECT_EQ(read("o.prn"), crlf("1.2;\n\n"));
+  // The data ends early: the export fails and writes nothing.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(cellkonv(in("1.25;").c_str(), out().c_str(), ";", nullptr, list, 0), dv::kDataTooShort);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(exists("o.prn"));
   EXPECT_EQ(cellkonv(path("none.dv").c_str(), out().c_str(), ";", nullptr, list, 0), 400);
 }
 

@@ -175,13 +175,11 @@ TEST_F(WorksheetTest, OutputPathWithAFolderIsOpenedAsGivenAndTheCurrentFolderSta
   EXPECT_FALSE(exists("sub/sub"));
 }
 
-TEST_F(WorksheetTest, CellsTheDataSectionLacksStayEmpty) {
-  ASSERT_EQ(run(write("t.dv", kTable + "1 2 3;").c_str(), path("o.xls")), 0);
-  const std::vector<Cell> c = cells_of(read("o.xls"));
-  ASSERT_EQ(c.size(), 8u);  // the last row has its label and one number
-  EXPECT_EQ(c.back().type, sheet::kNumberType);
-  EXPECT_EQ(c.back().number, 3.0);
-  EXPECT_EQ(read("o.xls").substr(read("o.xls").size() - 4), bytes({0x0A, 0, 0, 0}));
+TEST_F(WorksheetTest, ADataSectionShortOfCellsWritesNoSheet) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run(write("t.dv", kTable + "1 2 3;").c_str(), path("o.xls")), kDataTooShort);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(exists("o.xls"));
 }
 
 // A table of one stub variable with `rows` values and, when `columns` is

@@ -107,30 +107,44 @@ TEST(CubeSymbols, BandsOfTheDotSymbolsAndTheDash) {
   }
 }
 
-// Copies a data section of `data` with `cells` cells and `columns` columns.
-std::pair<bool, std::string> copy(const std::string& data, int64_t cells, int64_t columns) {
+// Copies a data section of `data` for a table of `cells` cells in rows of
+// `columns` columns.
+std::pair<int32_t, std::string> copy(const std::string& data, int64_t cells, int64_t columns) {
+  dv::Table t;
+  std::string head = "CHARSET=\"ANSI\";\nMATRIX=\"M\";\nSUBJECT-AREA=\"A\";\nSUBJECT-CODE=\"A\";\nTITLE=\"T\";\n"
+                     "CONTENTS=\"C\";\nUNITS=\"n\";\nDECIMALS=0;\nSTUB=\"r\";\nHEADING=\"c\";\nVALUES(\"r\")=";
+  for (int64_t i = 0; i < cells / columns; ++i) head += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  head += ";\nVALUES(\"c\")=";
+  for (int64_t i = 0; i < columns; ++i) head += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  head += ";\nDATA=";
   dv::InStream in;
-  in.open_memory(data);
+  in.open_memory(head + data);
+  EXPECT_EQ(dv::metain(in, t), 0);
   std::string sunk;
   dv::OutStream sink;
   sink.open_memory(&sunk, dv::OutStream::Mode::Binary);
   std::string out;
-  const bool complete = dv::copy_data_tokens(in, out, sink, cells, columns);
+  testing::internal::CaptureStderr();
+  const int32_t rc = dv::copy_data_tokens(in, t, out, sink, columns);
+  testing::internal::GetCapturedStderr();
   sink.close();
-  return {complete, sunk + out};
+  return {rc, sunk + out};
 }
 
 TEST(CubeDataCopy, TokensSeparatorsAndLineBreaks) {
-  // Commas and semicolons become blanks, a TAB stays, a doubled-quote token
-  // loses its outer quotes, a line end inside a token joins its two sides,
-  // and a row of `columns` tokens ends the line; tokens beyond the cells are
-  // not copied.
-  EXPECT_EQ(copy("\r\n 1,2;;\n3\t4 \n\"\"..\"\", 5\n6 7 8", 6, 3),
-            std::make_pair(true, std::string("1 2 3\t\r\n4 \"..\" 56 \r\n")));
-  // The data section ends early.
-  EXPECT_EQ(copy("1 2", 3, 3), std::make_pair(false, std::string("1 2")));
-  // "]]>" inside a token cannot end the CDATA section; control bytes XML cannot hold become "?".
-  EXPECT_EQ(copy("a]]>b \x01", 2, 5), std::make_pair(true, std::string("a]]]]><![CDATA[>b ?")));
+  // Commas, semicolons and line ends become blanks, a TAB stays, a
+  // doubled-quote token loses its outer quotes, and a row of `columns`
+  // tokens ends the line.
+  EXPECT_EQ(copy("\r\n 1,2;;\n3\t4 \n\"\"..\"\", 5\n", 6, 3),
+            std::make_pair(dv::kOk, std::string("1 2 3\t\r\n4 \"..\" 5 \r\n")));
+  // The data section must hold exactly the table's cells, as numbers.
+  EXPECT_EQ(copy("1 2", 3, 3).first, dv::kDataTooShort);
+  EXPECT_EQ(copy("1 2 3 4", 3, 3).first, dv::kDataTooLong);
+  EXPECT_EQ(copy("1 a]]>b 3", 3, 3).first, dv::kNotANumber);
+  // "]]>" inside a quoted token cannot end the CDATA section; control bytes
+  // XML cannot hold become "?".
+  EXPECT_EQ(copy("\"a]]>b\" \"\x01\"", 2, 2),
+            std::make_pair(dv::kOk, std::string("\"a]]]]><![CDATA[>b\" \"?\"\r\n")));
 }
 
 TEST(CubeDataCopy, ALineLongerThanTheLimitIsBroken) {
@@ -139,8 +153,8 @@ TEST(CubeDataCopy, ALineLongerThanTheLimitIsBroken) {
   const std::string token(999, '9');
   std::string data;
   for (int i = 0; i < 34; ++i) data += token + " ";
-  const auto [complete, text] = copy(data, 34, 100);
-  ASSERT_TRUE(complete);
+  const auto [rc, text] = copy(data, 34, 34);
+  ASSERT_EQ(rc, dv::kOk);
   const size_t first_break = text.find("\r\n");
   EXPECT_EQ(first_break, 33 * 1000u);
   EXPECT_EQ(text.size(), 34 * 1000u + 2);
@@ -151,18 +165,17 @@ class XmlSaveTest : public ::testing::Test, protected dv::test::ScratchDir {
   XmlSaveTest() : ScratchDir("xmlsave") {}
 };
 
-TEST_F(XmlSaveTest, ShortDataStillClosesTheDocument) {
+TEST_F(XmlSaveTest, ShortDataFailsInBothModesAndWritesNothing) {
   const std::string table =
       "CHARSET=\"ANSI\";\nMATRIX=\"M\";\nSUBJECT-AREA=\"S\";\nSUBJECT-CODE=\"S\";\nTITLE=\"T\";\nCONTENTS=\"C\";\n"
       "UNITS=\"u\";\nDECIMALS=0;\nHEADING=\"h\";\nVALUES(\"h\")=\"a\",\"b\",\"c\";\nDATA=\n1 2 ";
   write("t.dv", table);
-  ASSERT_EQ(xmlsave(path("t.dv").c_str(), path("o.xml").c_str(), 0), 0);
-  const std::string out = read("o.xml");
-  EXPECT_NE(out.find("<data>\r\n<![CDATA[1 2 ]]></data>\r\n</cube>\r\n"), std::string::npos) << out;
-  // The non-zero cells mode writes the cells the section holds.
-  ASSERT_EQ(xmlsave(path("t.dv").c_str(), path("o.xml").c_str(), 1), 0);
-  EXPECT_NE(read("o.xml").find("<data>\r\n<cell d1=\"a\">1</cell>\r\n<cell d1=\"b\">2</cell>\r\n</data>\r\n"),
-            std::string::npos);
+  testing::internal::CaptureStderr();
+  for (int32_t mode : {0, 1}) {
+    EXPECT_EQ(xmlsave(path("t.dv").c_str(), path("o.xml").c_str(), mode), dv::kDataTooShort) << mode;
+    EXPECT_FALSE(exists("o.xml"));
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(XmlSaveTest, OutputThatCannotBeCreated) {

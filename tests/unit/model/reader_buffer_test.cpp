@@ -30,24 +30,26 @@ std::string header(int64_t cells) {
 
 TEST(ReaderBuffer, FileReadMatchesTokenByTokenReading) {
   std::mt19937 rng(11);
-  const char* const odd[] = {"\".\"", "\"-\"", "\"......\"", "1e3", "-2.5E-1", "+7", "abc", "-", "\"x\"",
+  const char* const odd[] = {"\".\"", "\"-\"", "\"......\"", "1e3", "-2.5E-1", "+7", "\"x\"",
                              "1234567890123456", "0.0000000000000001", ".5", "5."};
   const char* const seps[] = {" ", " ", " ", ",", ";", "\t", "\r\n", " \r\n", "\r", ", "};
   std::string data;
   int64_t tokens = 0;
   while (data.size() < (3u << 20)) {  // three stream buffers and more
     int kind = static_cast<int>(rng() % 20);
+    bool split = false;
     if (kind < 15) {
       std::string tok = std::to_string(rng() % 1000000);
       if (kind < 6) tok.append(1, '.').append(std::to_string(rng() % 100));
       if (kind == 7) tok = "-" + tok;
-      if (kind == 8) tok.insert(tok.size() / 2, "\r\n");  // a line end inside a token joins it
+      split = kind == 8 && tok.size() >= 2;
+      if (split) tok.insert(tok.size() / 2, "\r\n");  // a line end splits it in two
       data += tok;
     } else {
       data += odd[rng() % (sizeof odd / sizeof odd[0])];
     }
     data += seps[rng() % (sizeof seps / sizeof seps[0])];
-    ++tokens;
+    tokens += split ? 2 : 1;
   }
 
   test::ScratchDir dir;
@@ -57,7 +59,9 @@ TEST(ReaderBuffer, FileReadMatchesTokenByTokenReading) {
   ASSERT_TRUE(in.open(file));
   Table t;
   ASSERT_EQ(metain(in, t), kOk);
+  testing::internal::CaptureStderr();
   ASSERT_EQ(read_dv_data(t, in), kOk);
+  testing::internal::GetCapturedStderr();  // the warning of the quoted text
 
   InStream mem;
   mem.open_memory(data);
@@ -70,8 +74,7 @@ TEST(ReaderBuffer, FileReadMatchesTokenByTokenReading) {
     }
   }
   EXPECT_EQ(mismatches, 0);
-  // The joined tokens make the memory reading run out first; the rest of the cells stay 0.
-  for (; i < tokens; ++i) EXPECT_EQ(t.cells[static_cast<size_t>(i)], 0.0);
+  EXPECT_EQ(i, tokens);
 }
 
 }  // namespace

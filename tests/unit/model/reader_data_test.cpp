@@ -1,14 +1,16 @@
 // The data section read on every path a caller may take: loaded by
 // read_dv_data (from a file, through the buffer fast path, or from memory),
-// streamed by read_data_cell, and copied by dsave. All give the same cells,
-// also where a number runs on across a line end, and the memory a read takes
-// follows the cells the file holds, not the count its metadata declares.
+// streamed token by token (DataTokens, as the streamed selection and the
+// exporters read it), and copied by dsave. All give the same cells, or the
+// same fault at the same place, and the memory a read takes follows the
+// cells the file holds, not the count its metadata declares.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <string>
 #include <vector>
 
+#include "model/data_section.h"
 #include "model/reader.h"
 #include "model/writer.h"
 #include "../test_files.h"
@@ -27,8 +29,9 @@ std::string table_with_data(const std::string& data) {
 std::vector<double> as_vector(const CellArray& cells) { return std::vector<double>(cells.begin(), cells.end()); }
 
 struct PathResult {
-  std::vector<double> cells;
-  std::string warnings;  // what the path wrote to standard error
+  int32_t rc = kOk;
+  std::vector<double> cells;  // when rc is kOk
+  std::string messages;       // what the path wrote to standard error
 };
 
 PathResult load(InStream& in) {
@@ -36,9 +39,9 @@ PathResult load(InStream& in) {
   Table t;
   testing::internal::CaptureStderr();
   EXPECT_EQ(metain(in, t), kOk);
-  EXPECT_EQ(read_dv_data(t, in), kOk);
-  r.warnings = testing::internal::GetCapturedStderr();
-  r.cells = as_vector(t.cells);
+  r.rc = read_dv_data(t, in);
+  r.messages = testing::internal::GetCapturedStderr();
+  if (r.rc == kOk) r.cells = as_vector(t.cells);
   return r;
 }
 
@@ -54,16 +57,24 @@ PathResult load_memory(const std::string& text) {
   return load(in);
 }
 
-PathResult stream_cells(const std::string& path) {
+// The tokens as the streamed readers take them, converted one by one.
+PathResult stream_tokens(const std::string& path) {
   PathResult r;
   InStream in;
   EXPECT_TRUE(in.open(path));
   Table t;
   EXPECT_EQ(metain(in, t), kOk);
   testing::internal::CaptureStderr();
-  double v;
-  for (int64_t i = 0; i < compute_cell_count(t); ++i) r.cells.push_back(read_data_cell(in, v) ? v : 0.0);
-  r.warnings = testing::internal::GetCapturedStderr();
+  DataTokens tokens(in, t);
+  std::string_view token;
+  while (tokens.next(token)) {
+    double v = 0;
+    convert_data_token(token.data(), token.size(), v);
+    r.cells.push_back(v);
+  }
+  r.rc = tokens.finish();
+  r.messages = testing::internal::GetCapturedStderr();
+  if (r.rc != kOk) r.cells.clear();
   return r;
 }
 
@@ -80,11 +91,10 @@ PathResult copy_cells(const std::string& path) {
   testing::internal::CaptureStderr();
   const InputKeys keys = msave(t, out);
   int64_t n = compute_cell_count(t);
-  // A short input (cells missing at its end) gives kCopyInputShort; the copy still holds what was there.
-  const int32_t rc = dsave(&in, out, t, n, 0, 1, 1, heading_cell_count(t), 0, 0, keys);
-  EXPECT_TRUE(rc == kOk || rc == kCopyInputShort) << rc;
-  r.warnings = testing::internal::GetCapturedStderr();
+  r.rc = dsave(&in, out, t, n, 0, 1, 1, heading_cell_count(t), 0, 0, keys);
+  r.messages = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(out.close());
+  if (r.rc != kOk) return r;
   Table back;
   EXPECT_EQ(test::read_dv_text(copy, back).code(), kOk) << copy;
   r.cells = as_vector(back.cells);
@@ -97,49 +107,71 @@ size_t count(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST(ReaderData, EveryPathReadsTheSameCells) {
+TEST(ReaderData, EveryPathReadsTheSameCellsOrTheSameFault) {
   struct Case {
     const char* name;
     const char* data;
-    std::vector<double> cells;
-    bool joined;  // a number runs on across a line end
+    int32_t rc;
+    std::vector<double> cells;  // when rc is kOk
+    int line;                   // of the fault, 0 for none
+    const char* message;        // the message on standard error after the place, or a part of it
   } cases[] = {
-      // "3" ends its line and "4" starts the next: one number, 34; the
-      // table's last cell is then missing and stays 0.
-      {"joined", "1 2 3\r\n4 5 6;\r\n", {1, 2, 34, 5, 6, 0}, true},
-      // Any number of line ends join; a symbol joined with a number is no
-      // symbol ("\"..\"5") and counts as 0.
-      {"joined thrice", "1.5 2\r\n0 3\n4 \"..\"\r\n\r\n5 6", {1.5, 20, 34, 0, 6, 0}, true},
-      // A blank (or any separator) before the line end keeps them apart.
-      {"apart", "1 2 3 \r\n4 5 6;\r\n", {1, 2, 3, 4, 5, 6}, false},
-      {"apart by separators", "1,2;3\t\r\n4 \"-\",6", {1, 2, 3, 4, SYMBOL_DASH, 6}, false},
+      // A line end ends a token: rows without a trailing blank read as rows.
+      {"rows without trailing blank", "1 2 3\r\n4 5 6;\r\n", kOk, {1, 2, 3, 4, 5, 6}, 0, ""},
+      {"rows with trailing blank", "1 2 3 \r\n4 5 6;\r\n", kOk, {1, 2, 3, 4, 5, 6}, 0, ""},
+      {"bare LF and CR", "1.5\n2\r0.25\n\n4 \"..\"\r\n\r\n-6", kOk, {1.5, 2, 0.25, 4, SYMBOL_DOT2, -6}, 0, ""},
+      {"every separator", "1,2;3\t\r\n4 \"-\",6", kOk, {1, 2, 3, 4, SYMBOL_DASH, 6}, 0, ""},
+      {"exponents and signs", "+1 -2.5e1 .5 5. 1E+2 0", kOk, {1, -25, 0.5, 5, 100, 0}, 0, ""},
+      // A quoted text that is no data symbol is 0, with one warning per file.
+      {"quoted text", "1 \"x\" 3 \"abc\" 5 6", kOk, {1, 0, 3, 0, 5, 6}, 14,
+       "the quoted text \"x\" in the data section is no data symbol and is read as 0"},
+      // Faults: too few values, too many, a token that is no number.
+      {"too few values", "1 2 3\r\n4 5;\r\n", kDataTooShort, {},
+       15, "the data section ends after 5 values; the table has 6 cells"},
+      {"too many values", "1 2 3\r\n4 5 6\r\n7;\r\n", kDataTooLong, {},
+       16, "byte 248: the data section holds more values than the table's 6 cells"},
+      {"not a number", "1 2 3\r\n38x498 5 6;\r\n", kNotANumber, {}, 15, "byte 241: '38x498' is not a number"},
+      // A token that starts with a double quote is quoted text, whatever follows.
+      {"symbol text run on", "1 2 3 4 \"..\"5 6", kOk, {1, 2, 3, 4, 0, 6}, 14,
+       "the quoted text \"..\"5 in the data section is no data symbol and is read as 0"},
+      {"inf is no number", "1 2 3 4 inf 6", kNotANumber, {}, 14, "'inf' is not a number"},
+      {"sign alone", "1 2 3 4 - 6", kNotANumber, {}, 14, "'-' is not a number"},
   };
   const test::ScratchDir dir("reader_data_test");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string text = table_with_data(c.data);
     const std::string path = dir.write(std::string(c.name) + ".dv", text);
-    const PathResult paths[] = {load_file(path), load_memory(text), stream_cells(path), copy_cells(path)};
-    const char* const path_names[] = {"read_dv_data (file)", "read_dv_data (memory)", "read_data_cell", "dsave copy"};
+    const PathResult paths[] = {load_file(path), load_memory(text), stream_tokens(path), copy_cells(path)};
+    const char* const path_names[] = {"read_dv_data (file)", "read_dv_data (memory)", "DataTokens", "dsave copy"};
     for (size_t i = 0; i < std::size(paths); ++i) {
-      EXPECT_EQ(paths[i].cells, c.cells) << path_names[i];
-      // One warning per file, however many numbers were joined in it.
-      EXPECT_EQ(count(paths[i].warnings, "warning"), c.joined ? 1u : 0u) << path_names[i] << ": " << paths[i].warnings;
-    }
-    if (c.joined) {
-      EXPECT_NE(paths[0].warnings.find(path), std::string::npos) << paths[0].warnings;  // names the file
+      EXPECT_EQ(paths[i].rc, c.rc) << path_names[i];
+      if (c.rc == kOk) {
+        EXPECT_EQ(paths[i].cells, c.cells) << path_names[i];
+      }
+      if (c.line == 0) {
+        EXPECT_EQ(paths[i].messages, "") << path_names[i];
+        continue;
+      }
+      // Once, with its place: the file, its line and byte when read from a
+      // file (the memory read gives the byte alone).
+      EXPECT_EQ(count(paths[i].messages, c.message), 1u) << path_names[i] << ": " << paths[i].messages;
+      if (i != 1) {
+        EXPECT_NE(paths[i].messages.find(path + ": line " + std::to_string(c.line) + ", "), std::string::npos)
+            << path_names[i] << ": " << paths[i].messages;
+      }
     }
   }
 }
 
 // A block of this size (2,500,000 cells, 20 MB) has its pages made present on
 // a second thread while the cells are read into it: every cell must still
-// come out as written, and the cells the file does not hold must stay 0.
+// come out as written.
 TEST(ReaderData, LargeBlockIsFilledCellForCell) {
   std::string values_a, values_b;
   for (int i = 0; i < 2500; ++i) values_a += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
   for (int i = 0; i < 1000; ++i) values_b += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
-  constexpr int64_t kWritten = 2400000;
+  constexpr int64_t kWritten = 2500000;
   std::string text = "CHARSET=\"ANSI\";\r\nMATRIX=\"M\";\r\nSUBJECT-AREA=\"A\";\r\nSUBJECT-CODE=\"A\";\r\n"
                      "TITLE=\"T\";\r\nCONTENTS=\"C\";\r\nUNITS=\"n\";\r\nDECIMALS=1;\r\n"
                      "STUB=\"a\";\r\nHEADING=\"b\";\r\nVALUES(\"a\")=" +
@@ -151,10 +183,11 @@ TEST(ReaderData, LargeBlockIsFilledCellForCell) {
   }
   const test::ScratchDir dir("reader_data_test");
   const PathResult r = load_file(dir.write("filled.dv", text));
+  ASSERT_EQ(r.rc, kOk) << r.messages;
   ASSERT_EQ(r.cells.size(), size_t{2500000});
   int64_t wrong = 0;
   for (int64_t i = 0; i < 2500000; ++i) {
-    const double want = i >= kWritten ? 0.0 : i % 50 == 49 ? SYMBOL_DASH : cell(i);
+    const double want = i % 50 == 49 ? SYMBOL_DASH : cell(i);
     if (r.cells[static_cast<size_t>(i)] != want && wrong++ < 5) ADD_FAILURE() << "cell " << i << ": " << r.cells[static_cast<size_t>(i)];
   }
   EXPECT_EQ(wrong, 0);
@@ -165,9 +198,9 @@ TEST(ReaderData, LargeBlockIsFilledCellForCell) {
 // end by their share of the bytes. Whatever the tokens, the cells must be the
 // ones read in one piece (the same text read from memory): halves of very
 // different token lengths (the first half holding more cells than expected,
-// or fewer), a number joined across a line end in the second half (read on
-// from there in one piece, with one warning), symbols and text tokens there,
-// and fewer or more tokens than the table has cells.
+// or fewer), rows without a trailing blank, symbols, quoted text and
+// exponents in the second half; and a fault in either half, fewer or more
+// tokens than the table has cells give the same fault at the same place.
 TEST(ReaderData, DataSectionReadInTwoHalvesGivesTheCellsOfOnePiece) {
   constexpr int kRows = 1000, kColumns = 1500, kCells = kRows * kColumns;
   std::string head = "CHARSET=\"ANSI\";\r\nMATRIX=\"M\";\r\nSUBJECT-AREA=\"A\";\r\nSUBJECT-CODE=\"A\";\r\n"
@@ -178,32 +211,41 @@ TEST(ReaderData, DataSectionReadInTwoHalvesGivesTheCellsOfOnePiece) {
     head += ";\r\n";
   }
   head += "DATA=\r\n";
-  const auto tokens = [](int count, auto token) {
+  const auto tokens = [](int count, auto token, const char* line_end = " \r\n") {
     std::string data;
-    for (int i = 0; i < count; ++i) data += token(i) + (i % 16 == 15 ? " \r\n" : " ");
+    for (int i = 0; i < count; ++i) data += token(i) + (i % 16 == 15 ? line_end : " ");
     return data;
   };
   const auto small = [](int i) { return std::to_string(i % 10); };
   const auto large = [](int i) { return std::to_string(1000000 + i) + ".25"; };
-  const std::string large_then_small = tokens(kCells / 2, large) + tokens(kCells / 2, small);
-  std::string joined = tokens(kCells, large);
-  joined.insert(joined.find(" 1", joined.size() * 9 / 10) + 3, "\r\n");  // inside a token
-  std::string mixed = tokens(kCells, large);
-  for (size_t at = mixed.size() * 3 / 4; at < mixed.size() * 3 / 4 + 400; at += 100) {
-    const size_t blank = mixed.find(' ', at);
-    mixed.insert(blank + 1, "\"..\" abc \"-\" 1e3 ");
-  }
+  // Symbols, quoted text and exponents in place of four tokens at a time, a
+  // few times in the second half.
+  const auto with_odd_tokens = [&](size_t at_share, const std::string& odd) {
+    std::string data = tokens(kCells, large);
+    for (size_t at = data.size() * at_share / 4; at < data.size() * at_share / 4 + 400; at += 100) {
+      const size_t start = data.find_first_not_of(" \r\n", data.find_first_of(" \r\n", at));
+      size_t end = start;
+      for (int k = 0; k < 4; ++k) end = data.find_first_of(" \r\n", data.find_first_not_of(" \r\n", end));
+      data.replace(start, end - start, odd);
+    }
+    return data;
+  };
   const struct {
     const char* name;
     std::string data;
+    int32_t rc;
     size_t warnings;
   } cases[] = {
-      {"small then large", tokens(kCells / 2, small) + tokens(kCells / 2, large), 0},
-      {"large then small", large_then_small, 0},
-      {"joined in the second half", joined, 1},
-      {"symbols and text in the second half", mixed, 0},
-      {"fewer tokens than cells", tokens(kCells * 9 / 10, large), 0},
-      {"more tokens than cells", tokens(kCells * 11 / 10, large), 0},
+      {"small then large", tokens(kCells / 2, small) + tokens(kCells / 2, large), kOk, 0},
+      {"large then small", tokens(kCells / 2, large) + tokens(kCells / 2, small), kOk, 0},
+      {"rows without a trailing blank", tokens(kCells, large, "\r\n"), kOk, 0},
+      {"symbols and exponents in the second half", with_odd_tokens(3, "\"..\" 7 \"-\" 1e3"), kOk, 0},
+      {"quoted text in the second half", with_odd_tokens(3, "\"..\" \"abc\" \"-\" 1e3"), kOk, 1},
+      {"no number in the first half", with_odd_tokens(1, "\"..\" abc \"-\" 1e3"), kNotANumber, 0},
+      {"no number in the second half", with_odd_tokens(3, "\"..\" abc \"-\" 1e3"), kNotANumber, 0},
+      {"fewer tokens than cells", tokens(kCells * 9 / 10, large), kDataTooShort, 0},
+      {"more tokens than cells", tokens(kCells * 11 / 10, large), kDataTooLong, 0},
+      {"one token more than cells", tokens(kCells + 1, large), kDataTooLong, 0},
   };
   const test::ScratchDir dir("reader_data_test");
   for (const auto& c : cases) {
@@ -212,17 +254,30 @@ TEST(ReaderData, DataSectionReadInTwoHalvesGivesTheCellsOfOnePiece) {
     ASSERT_GE(c.data.size(), size_t{8} << 20);
     const PathResult halves = load_file(dir.write("halves.dv", text));
     const PathResult one_piece = load_memory(text);
-    ASSERT_EQ(halves.cells.size(), size_t{kCells});
-    EXPECT_TRUE(halves.cells == one_piece.cells);
-    EXPECT_EQ(count(halves.warnings, "warning"), c.warnings) << halves.warnings;
-    EXPECT_EQ(count(one_piece.warnings, "warning"), c.warnings) << one_piece.warnings;
+    EXPECT_EQ(halves.rc, c.rc) << halves.messages;
+    EXPECT_EQ(one_piece.rc, c.rc) << one_piece.messages;
+    if (c.rc == kOk) {
+      ASSERT_EQ(halves.cells.size(), size_t{kCells});
+      EXPECT_TRUE(halves.cells == one_piece.cells);
+      EXPECT_EQ(count(halves.messages, "warning"), c.warnings) << halves.messages;
+      EXPECT_EQ(count(one_piece.messages, "warning"), c.warnings) << one_piece.messages;
+    } else {
+      // The same fault: the memory read names no file and gives no line
+      // (and for a short section the end of the input as its byte).
+      const size_t byte = halves.messages.find("byte ");
+      ASSERT_NE(byte, std::string::npos) << halves.messages;
+      const std::string fault = c.rc == kDataTooShort ? halves.messages.substr(halves.messages.find(": ", byte))
+                                                      : halves.messages.substr(byte);
+      EXPECT_NE(one_piece.messages.find(fault), std::string::npos) << halves.messages << one_piece.messages;
+    }
   }
 }
 
 // A small file that declares a large table: 500 x 500 x 500 cells (1 GB of
 // cells) and three numbers. The block is refused only beyond physical
 // memory; otherwise reading touches the pages of the cells the file holds,
-// so the process stays far below the size of the block.
+// so the process stays far below the size of the block before it finds
+// that the data section is short.
 TEST(ReaderData, MemoryFollowsTheCellsTheFileHolds) {
   std::string values;
   for (int i = 0; i < 500; ++i) values += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
@@ -236,12 +291,10 @@ TEST(ReaderData, MemoryFollowsTheCellsTheFileHolds) {
   ASSERT_TRUE(in.open(dir.write("large.dv", text)));
   Table t;
   ASSERT_EQ(metain(in, t), kOk);
-  ASSERT_EQ(read_dv_data(t, in), kOk);
-  ASSERT_EQ(t.cells.size(), size_t{125000000});
-  EXPECT_EQ(t.cells[0], 7);
-  EXPECT_EQ(t.cells[2], 9);
-  EXPECT_EQ(t.cells[3], 0);
-  EXPECT_EQ(t.cells[t.cells.size() - 1], 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read_dv_data(t, in), kDataTooShort);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("ends after 3 values; the table has 125000000 cells"),
+            std::string::npos);
   rusage usage{};
   ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
   EXPECT_LT(usage.ru_maxrss, 300L << 10) << "peak resident KiB";  // the block alone is 976,563 KiB

@@ -155,18 +155,17 @@ TEST_F(ReaderRules, KeysNoIsTheFirstNonBlankCharacter) {
 
 // ---- data tokens ----
 
-// Data tokens are decimal numbers: text that only reads as infinity or "not a
-// number" is not a number and gives 0, like any other text.
-TEST_F(ReaderRules, DataTokensThatAreNotDecimalNumbersGiveZero) {
-  Table t;
-  const std::string text = rules_table("", "\"2000\",\"2001\",\"2002\"", "DATA=\ninf -INF nan \nInfinity +nan(1) 2e1;\n");
-  ASSERT_EQ(read_dv_text(text, t).code(), kOk);
-  ASSERT_EQ(t.cells.size(), 6u);
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_FALSE(std::isnan(t.cells[i])) << i;
-    EXPECT_EQ(t.cells[i], 0.0) << i;
+// Data tokens are decimal numbers: text that only reads as infinity, "not a
+// number" or a hexadecimal number is no number, and the data section fails.
+TEST_F(ReaderRules, DataTokensThatAreNotDecimalNumbersAreFaults) {
+  testing::internal::CaptureStderr();
+  for (const char* token : {"inf", "-INF", "nan", "Infinity", "+nan(1)", "0x1A", "1e", "1.2.3", "--1"}) {
+    Table t;
+    const std::string text =
+        rules_table("", "\"2000\",\"2001\",\"2002\"", std::string("DATA=\n1 2 ") + token + " \n4 5 2e1;\n");
+    EXPECT_EQ(read_dv_text(text, t).code(), kNotANumber) << token;
   }
-  EXPECT_EQ(t.cells[5], 20.0);
+  testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

@@ -612,22 +612,28 @@ TEST_F(WriterTest, HeaderFlagZeroLeavesOutDataKeyword) {
 TEST_F(WriterTest, CopyModeCopiesTokens) {
   Table t = small_table();
   InStream in;
-  // "," becomes a blank, doubled quotes are halved, a line end inside a token joins it
-  in.open_memory("  1,2 \"\"..\"\" 3\r\n4 5;\r\n");
+  // "," becomes a blank, doubled quotes are halved, a line end ends a token
+  // and is written as a blank
+  in.open_memory("  1,2 \"\"..\"\" 3\r\n4;\r\n");
   DsaveResult r = run_dsave(t, &in, 5, 0, 2);
   EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.count_left, 0);
-  EXPECT_EQ(r.text, crlf("DATA=\n1 2 \n\"..\" 34 \n5;\n"));
+  EXPECT_EQ(r.text, crlf("DATA=\n1 2 \n\"..\" 3 \n4;\n"));
 }
 
-TEST_F(WriterTest, CopyModeShortInputGives100) {
-  Table t = small_table();
-  InStream in;
-  in.open_memory("1 2 3;");
-  DsaveResult r = run_dsave(t, &in, 5, 0, 10);
-  EXPECT_EQ(r.rc, kCopyInputShort);
-  EXPECT_EQ(r.count_left, 2);
-  EXPECT_EQ(r.text, crlf("DATA=\n1 2 3;\n"));
+TEST_F(WriterTest, CopyModeTakesExactlyTheCountOfNumbers) {
+  testing::internal::CaptureStderr();
+  const struct {
+    const char* data;
+    int32_t rc;
+  } cases[] = {{"1 2 3;", kDataTooShort}, {"1 2 3 4 5 6;", kDataTooLong}, {"1 2 x 4 5;", kNotANumber}};
+  for (const auto& c : cases) {
+    Table t = small_table();
+    InStream in;
+    in.open_memory(c.data);
+    EXPECT_EQ(run_dsave(t, &in, 5, 0, 10).rc, c.rc) << c.data;
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(WriterTest, CopyModeEndsLinesBeyond32730Characters) {
@@ -715,6 +721,7 @@ TEST_F(WriterTest, KeysRowsWithDecimalsAndOemKeys) {
 
 TEST_F(WriterTest, KeysFormCopiedFromInputUnchanged) {
   Table t = keyed_table();
+  t.variables[1].keys = 1;
   t.cells.clear();
   writer_settings().copy_data_from_input = true;
   InStream in;
@@ -722,6 +729,29 @@ TEST_F(WriterTest, KeysFormCopiedFromInputUnchanged) {
   DsaveResult r = run_dsave(t, &in, 8, 0, 2, 0, 1);
   EXPECT_EQ(r.rc, kOk);
   EXPECT_EQ(r.text, "DATA= \r\n\"N\",\"men\",1 2;\r\n");
+}
+
+TEST_F(WriterTest, KeysFormCopiedFromInputOnlyWhenItsRowsAreSound) {
+  // A key that names no value, and a cell that is no number: nothing of the
+  // section is copied.
+  testing::internal::CaptureStderr();
+  const struct {
+    const char* data;
+    int32_t rc;
+  } cases[] = {{" \r\n\"N\",\"men\",1 2\r\n\"W\",\"men\",3 4;\r\n", kBadKeys},
+               {" \r\n\"N\",\"men\",1 2x;\r\n", kNotANumber}};
+  for (const auto& [data, rc] : cases) {
+    Table t = keyed_table();
+    t.variables[1].keys = 1;
+    t.cells.clear();
+    writer_settings().copy_data_from_input = true;
+    InStream in;
+    in.open_memory(data);
+    DsaveResult r = run_dsave(t, &in, 8, 0, 2, 0, 1);
+    EXPECT_EQ(r.rc, rc) << data;
+    EXPECT_EQ(r.text, "DATA=") << data;
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 // ---------------------------------------------------------------------------

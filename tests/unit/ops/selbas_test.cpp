@@ -274,29 +274,48 @@ TEST(Selbas, SortVariableCutToSeveralValuesStaysAVariable) {
 TEST(Selbas, StreamedDataSection) {
   Table t = population();
   auto r = request({item("region", {"East"}), item("sex", {"women"}), item("year")});
-  // A short data section: the missing cells count as 0.
-  auto out = select(t, r, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16;");
+  // Separators of every kind; a line end ends a token as a blank does.
+  auto out = select(t, r, "1,2;3\t4 5 \r\n6 \n7 8 9 10 11 12 13 14 15 16 \n17 \n18");
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->cells, (CellArray{16, 0, 0}));
-  // Separators of every kind, line ends after a separator among them.
+  EXPECT_EQ(out->cells, (CellArray{16, 17, 18}));
   Table t2 = population();
-  auto out2 = select(t2, r, "1,2;3\t4 5 \r\n6 \n7 8 9 10 11 12 13 14 15 16 \n17 \n18");
+  auto out2 = select(t2, r, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 1\n6 17");
   ASSERT_TRUE(out2);
-  EXPECT_EQ(out2->cells, (CellArray{16, 17, 18}));
-  // A line end directly after a number joins it with the next line's first
-  // token, as the reader reads it: "1" and "6" on two lines are the one
-  // cell 16.
-  Table t3 = population();
-  auto out3 = select(t3, r, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 1\n6 17 18");
-  ASSERT_TRUE(out3);
-  EXPECT_EQ(out3->cells, (CellArray{16, 17, 18}));
+  EXPECT_EQ(out2->cells, (CellArray{1, 6, 17}));
+}
+
+TEST(Selbas, StreamedDataSectionMustHoldEveryCell) {
+  // Also where the faulty tokens lie beyond the last cell the selection takes.
+  auto r = request({item("region", {"North"}), item("sex", {"men"}), item("year")});
+  const struct {
+    const char* data;
+    int32_t fault;
+  } cases[] = {
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16;", kDataTooShort},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19;", kDataTooLong},
+      {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 1x8;", kNotANumber},
+  };
+  testing::internal::CaptureStderr();
+  for (const auto& c : cases) {
+    Table t = population();
+    InStream in;
+    in.open_memory(c.data);
+    int32_t fault = kOk;
+    EXPECT_FALSE(berakna(t, r, &in, &fault)) << c.data;
+    EXPECT_EQ(fault, c.fault) << c.data;
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 TEST(Selbas, TokenLongerThan29CharactersFails) {
   Table t = population();
   auto r = request({item("region"), item("sex"), item("year")});
   std::string data = "1 2 " + std::string(30, '7') + " 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18";
-  EXPECT_FALSE(select(t, r, data));
+  int32_t fault = -1;
+  InStream in;
+  in.open_memory(data);
+  EXPECT_FALSE(berakna(t, r, &in, &fault));
+  EXPECT_EQ(fault, kOk);  // no fault of the data section: the selection's own failure
   Table t2 = population();
   data = "1 2 1" + std::string(28, '0') + " 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18";
   auto out = select(t2, r, data);

@@ -134,7 +134,9 @@ TEST(TableEdits, DvReSaveCopiesKeysDataAndReportsItsOwnCodes) {
   std::string shortened = kManyDecimals;
   shortened.replace(shortened.find("1 2 0 0 \n0 0 7 8.25;"), 20, "1 2 0 0;");
   const std::string cut = dir.write("short.dv", shortened);
-  EXPECT_EQ(DvReSave(cut.c_str(), dir.path("short_out.dv").c_str(), 1), 7);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(DvReSave(cut.c_str(), dir.path("short_out.dv").c_str(), 1), kDataTooShort);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(cut + ": line "), std::string::npos);
   EXPECT_FALSE(dir.exists("short_out.dv"));
 }
 

@@ -33,7 +33,6 @@ TEST(ResultTexts, ScopedMeaningsWinOverSharedAndOtherScopes) {
       {"pivot", 99, "the pivot alternative is neither 1 nor 2"},
       {"selvalues", 1, "the selection gave no table (nothing was chosen of some variable)"},
       {"savedvweb", 1, "the input cannot be opened or the output cannot be created"},
-      {"DvReSave", 7, "the input's data section is shorter than the table"},
       // No scoped text: the reader's shared meaning.
       {"TextConv", 1, "the table has a text followed by \",\" instead of \";\""},
       {"ExcelConv2005", 131, "the table has no MATRIX"},
