@@ -178,7 +178,12 @@ void write_line(SurveyRun& r, OutStream& out, const std::string& line) {
 // The variable file's first part: the stub variable and its values.
 void write_variable_list(SurveyRun& r, OutStream& out) {
   write_line(r, out, "+");
-  write_line(r, out, "D" + cut(r.name, kShortWidth) + ": " + cut(r.name, kLabelWidth));
+  // Appended piece by piece: GCC 12 warns of a false overlap in "D" + a temporary.
+  std::string head = "D";
+  head += cut(r.name, kShortWidth);
+  head += ": ";
+  head += cut(r.name, kLabelWidth);
+  write_line(r, out, head);
   for (const Value& v : r.t->variables.front().values)
     write_line(r, out, cut(v.text, kShortWidth) + " " + cut(code_or_text(v), kLabelWidth));
   write_line(r, out, "9999 #");

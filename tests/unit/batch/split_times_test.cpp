@@ -175,18 +175,19 @@ TEST_F(SplitFileTest, WithoutCodesPrecisionAndCellNotesStay) {
 }
 
 TEST_F(SplitFileTest, LargeDataStatementIsCopiedByteForByte) {
-  // A DATA statement of about 24 MB: one line of 2.4 million cells, then a
-  // few lines of symbols, all copied unchanged through the streamed copy.
+  // A DATA statement of about 24 MB: one line of 28 numbers of 850,000
+  // digits each (the table has 32 cells), then a few lines of symbols, all
+  // copied unchanged through the streamed copy.
   std::string in = table();
   in.resize(in.find("DATA=\n") + 6);
   const size_t head = in.size();
   std::string data;
   data.reserve(25u << 20);
-  for (int i = 0; i < 2400000; ++i) {
-    data += std::to_string(1000000 + i % 9000000);
+  for (int i = 0; i < 28; ++i) {
+    data += "1." + std::string(850000, static_cast<char>('0' + i % 10));
     data += ' ';
   }
-  data += "\n\".\" \"-\" \"..\"\n1.5;\n";
+  data += "\n\".\" \"-\" \"..\" \n1.5;\n";
   in += data;
   write("in.dv", in);
   EXPECT_EQ(split_eight(), 0);
