@@ -7,12 +7,15 @@
 #include <array>
 #include <optional>
 
+#include "batch/ini_positions.h"
 #include "batch/ini_query.h"
+#include "batch/reasons.h"
 #include "batch/xml_blocks.h"
 #include "batch/xml_codes.h"
 #include "model/reader.h"
 #include "ops/aggregation.h"
 #include "ops/selection.h"
+#include "platform/numbers.h"
 
 namespace dv {
 
@@ -45,27 +48,76 @@ void apply_time_option(int32_t option, int32_t c, const BlockValues& bv, std::st
   }
 }
 
+// Value elements are matched by their texts, but those of an <aggreg> block
+// are group positions, which aggvalues passes over when they name no group of
+// the aggregation file; selvalues, which does not aggregate, passes over the
+// first and takes the others as value positions. Say so. `s` is the block's
+// selection string, "A;<file>;<positions>".
+void warn_passed_over_groups(XmlRun& run, const std::string& block, const Variable& v, const std::string& s,
+                             bool aggregation) {
+  if (s.size() < 2 || s.compare(0, 2, "A;") != 0) return;
+  const size_t end = s.find(';', 2);
+  if (end == std::string::npos) return;
+  const std::string file = s.substr(2, end - 2);
+  const std::string& query = run.stream().path();
+  const std::string_view list = std::string_view(s).substr(end + 1);
+  if (!aggregation) {
+    // selvalues reads the string as value positions: "A;<file>;" and the
+    // first value make one item that names nothing.
+    const size_t comma = list.find(',');
+    std::string text = block + ": a selection step does not aggregate: the first <value> after <aggreg>" + file +
+                       "</aggreg> (";
+    text.append(list.substr(0, comma)).append(") is passed over");
+    if (comma != std::string_view::npos)
+      text += ", and the others choose values of " + variable_text(v) + " by position";
+    warn(query + ": " + text);
+    return;
+  }
+  AggregationDef def;
+  if (read_aggregation_file(file, def) != kAggOk) return;  // aggvalues reports that
+  std::vector<std::string> texts;
+  check_positions(block, list, {"the aggregation file \"" + file + "\" of " + variable_text(v),
+                                static_cast<int32_t>(def.groups.size()), "group"},
+                  true, texts);
+  for (const std::string& text : texts) warn(query + ": " + text);
+}
+
 // The <noofvar> variable blocks of a selection or aggregation step; the
 // current token opens the first. A block with an <aggreg element is an
 // aggregation block in either kind of step.
-StepEnd variable_blocks(XmlRun& run, const Table& t, const TimeVariable& tv, Slots& slots) {
+StepEnd variable_blocks(XmlRun& run, const Table& t, const TimeVariable& tv, bool aggregation, Slots& slots) {
   TagScanner& sc = run.scanner();
   const int32_t count = run.opt_num("noofvar");
   for (int32_t k = 1; k <= count; ++k) {
     const std::string prefix = "<variable order=\"" + std::to_string(k) + "\" name=";
     if (!sc.at(prefix)) return stop_with(kBlockOrder);
-    int32_t vi = variable_named(t, tag_name(sc.token(), prefix.size()));
+    const std::string block = sc.token();
+    int32_t vi = variable_named(t, tag_name(block, prefix.size()));
     if (vi < 0) return stop_with(kUnknownVariable);
     std::string s;
     BlockValues bv;
     StepEnd end = read_value_list(run, t.variables[static_cast<size_t>(vi)], true, s, bv);
     if (end.stop) return end;
+    warn_passed_over_groups(run, block, t.variables[static_cast<size_t>(vi)], s, aggregation);
     if (k == tv.position) apply_time_option(run.opt_num("timeoption"), tv.value_count, bv, s);
     sc.next_token();  // the variable's closing tag
     if (k <= static_cast<int32_t>(kSlots)) slots[static_cast<size_t>(k - 1)] = s;
     sc.next_token();  // opens the next block
   }
   return kGoOn;
+}
+
+// Why an aggregation gave no table: which aggregation matched nothing, how
+// its members were compared, and a member that matched nothing.
+std::string unmatched_aggregation_text(const UnmatchedAggregation& u) {
+  const std::string variable = u.variable ? "the variable \"" + *u.variable + "\"" : "the variable without a name";
+  std::string text = "no member of the chosen groups in \"" + u.file + "\" matches a value of " + variable;
+  text += u.by_codes ? "; the variable has codes and the members are compared with the codes"
+                     : "; the members are compared with the value texts";
+  if (u.member.empty()) return text + "; the chosen groups have no members";
+  text += "; \"" + u.member + "\" matched nothing";
+  if (u.member_is_other) text += u.by_codes ? " (it is a value text)" : " (it is a code)";
+  return text;
 }
 
 }  // namespace
@@ -107,7 +159,7 @@ StepEnd selection_xml_step(XmlRun& run, const FunctionEntry& e) {
   while (sc.next_token()) {
     if (run.at_step_start()) break;
     if (sc.at("<variable order=")) {
-      if (StepEnd end = variable_blocks(run, t, tv, slots); end.stop) return end;
+      if (StepEnd end = variable_blocks(run, t, tv, aggregation, slots); end.stop) return end;
     } else {
       run.store("keepdescription") || run.store("timeoption") || run.store("noofvar") ||
           (aggregation && run.store("classcat"));
@@ -134,9 +186,16 @@ StepEnd selection_xml_step(XmlRun& run, const FunctionEntry& e) {
 int32_t call_aggvalues(const CallArgs& a) {
   const char* s[kSlots];
   for (size_t i = 0; i < kSlots; ++i) s[i] = a.c_str(selection_arg(i));
-  return aggvalues(a.c_str("infile"), a.c_str("outfile"), a.c_str("title_words"), a.c_str("classcat"), s[0], s[1],
-                   s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15],
-                   a.num("secrecy"), a.c_str("language"), a.num("keep_description"));
+  const int32_t code =
+      aggvalues(a.c_str("infile"), a.c_str("outfile"), a.c_str("title_words"), a.c_str("classcat"), s[0], s[1], s[2],
+                s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13], s[14], s[15], a.num("secrecy"),
+                a.c_str("language"), a.num("keep_description"));
+  // The reason of 92 says which aggregation matched nothing, when one did.
+  if (code == kAggNoTable && a.c_str("infile") != nullptr) {
+    if (auto u = find_unmatched_aggregation(a.c_str("infile"), s, a.c_str("language")))
+      set_reason_detail(unmatched_aggregation_text(*u));
+  }
+  return code;
 }
 
 int32_t call_selvalues(const CallArgs& a) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "batch/failed_output.h"
+#include "batch/ini_positions.h"
 #include "batch/reasons.h"
 #include "batch/registry.h"
 #include "batch/result_record.h"
@@ -94,6 +95,7 @@ bool run_common_part(IniQuery& run, const FunctionEntry* fn, Outcome& out) {
   }
   a.strings = selection_strings(run.q, a.no_of_var, time_option, tv);
   if (fn && fn->needs_variables) warn_missing_variable_sections(run, a.no_of_var);
+  if (fn) warn_passed_over_positions(run, *fn, time_option, tv);
   return true;
 }
 

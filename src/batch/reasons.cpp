@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "batch/driver_codes.h"
 #include "platform/result_codes.h"
@@ -52,6 +53,12 @@ bool is_open_failure(std::string_view scope, int32_t code) {
 }
 
 // The file a result that is not an open failure is about.
+// The detail set for the next reason; empty when there is none.
+std::string& reason_detail() {
+  static std::string detail;
+  return detail;
+}
+
 const std::string& file_of(std::string_view scope, int32_t code, const RunFiles& files) {
   if (scope == kCheckScope || scope == kQueryScope) return files.query;
   if (code == kOutputWriteError && !files.outfile.empty()) return files.outfile;
@@ -77,14 +84,19 @@ void report_line(std::string_view function, const std::string& file, int32_t cod
   std::fputs(line.c_str(), stderr);
 }
 
+void set_reason_detail(std::string detail) { reason_detail() = std::move(detail); }
+
 void report_result(std::string_view function, std::string_view scope, int32_t code, const RunFiles& files) {
   if (code < 1) return;
+  const std::string detail = std::exchange(reason_detail(), std::string());
   if (is_open_failure(scope, code)) {
     const OpenFailure failure = open_failure(files);
     if (!failure.text.empty()) return report_line(function, failure.file, code, failure.text);
   }
   const char* known = result_text(scope, code);
-  report_line(function, file_of(scope, code, files), code, known ? known : "the function failed");
+  std::string text = known ? known : "the function failed";
+  if (!detail.empty()) text.append(": ").append(detail);
+  report_line(function, file_of(scope, code, files), code, text);
 }
 
 void warn(const std::string& text) { std::fprintf(stderr, "dvbatch: warning: %s\n", text.c_str()); }

@@ -34,6 +34,12 @@ struct RunFiles {
 // when they can be told.
 void report_result(std::string_view function, std::string_view scope, int32_t code, const RunFiles& files);
 
+// More about the next code of 1 or more than the code's text tells (which
+// aggregation matched nothing, and why): report_result appends it to the
+// reason, "...: <text>: <detail>", and forgets it. A call binding sets it
+// right after the call whose code it explains.
+void set_reason_detail(std::string detail);
+
 // "dvbatch: <function>: <file>: <code>: <text>" as it stands.
 void report_line(std::string_view function, const std::string& file, int32_t code, const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -130,10 +131,14 @@ struct RememberedMap {
 
 // An aggregated variable while the request is built: the aggregated variable
 // stands in the table at `position`, the input variable waits in `input`.
+// Once the request is built the definition has gone to item `item`.
 struct Aggregated {
   size_t position = 0;
   AggregationDef def;
   Variable input;
+  std::string path;       // the aggregation file, as the selection string gives it
+  bool by_codes = false;  // the members are compared with the input variable's codes
+  int32_t item = -1;
 };
 
 // The selection strings as parse_selections takes them: an aggregation
@@ -154,12 +159,14 @@ RememberedMap remember_map(const Table& t) {
 }
 
 // A variable shown by its codes is aggregated by its codes: texts and codes
-// change places (and PRESTEXT becomes 0) so that members are compared with codes.
-void compare_members_with_codes(Variable& x) {
-  if (x.prestext == 0 || !has_codes(x)) return;
+// change places (and PRESTEXT becomes 0) so that members are compared with
+// codes. True when they did.
+bool compare_members_with_codes(Variable& x) {
+  if (x.prestext == 0 || !has_codes(x)) return false;
   for (auto& val : x.values)
     if (val.code && !val.code->empty()) std::swap(val.text, *val.code);
   x.prestext = 0;
+  return true;
 }
 
 // A name that no earlier aggregation of the call has: a name already taken
@@ -200,7 +207,8 @@ int32_t put_aggregated_variables(Table& t, const char* const* selections, Rememb
     a.position = i;
     if (int32_t rc = read_aggregation_file(path, a.def); rc != kAggOk) return rc;
     map.text = a.def.map;
-    compare_members_with_codes(t.variables[i]);
+    a.path = path;
+    a.by_codes = compare_members_with_codes(t.variables[i]);
     a.def.type = kAggvaluesType;
     a.def.name = unique_name(a.def.name, aggregated);
     a.def.selected_name = a.def.name;
@@ -230,6 +238,7 @@ int32_t attach_aggregations(Table& t, const SelectionFlags& flags, std::vector<A
       if (chosen[g] == 1) groups.push_back(std::move(a.def.groups[g]));
     a.def.groups = std::move(groups);
 
+    a.item = k;
     SelectionItem& item = r.items[static_cast<size_t>(k)];
     item.name = a.input.name;
     item.values.clear();
@@ -256,37 +265,89 @@ void give_remembered_map(const Table& t, const RememberedMap& map, Table& out) {
   }
 }
 
+// The table and the request of an aggvalues call, ready for the selection
+// step; the aggregated variables' members are compared as they will be.
+struct PreparedAggregation {
+  Table t;
+  RememberedMap map;
+  std::vector<Aggregated> aggregated;
+  OperationRequest request;
+};
+
+// Reads the input's metadata from `in` and builds the request of the
+// selection strings: 0, the reader's code, or an aggregation file's code.
+int32_t prepare_aggregation(InStream& in, const char* const* selections, int32_t keep_description,
+                            PreparedAggregation& p) {
+  if (int32_t rc = metain(in, p.t); rc != 0) return rc;
+  drop_description(p.t, keep_description);
+
+  p.map = remember_map(p.t);
+  PlainStrings plain;
+  if (int32_t rc = put_aggregated_variables(p.t, selections, p.map, p.aggregated, plain); rc != kAggOk) return rc;
+  const SelectionFlags flags = parse_selections(p.t, plain.strings.data());
+  p.request = selection_request(p.t, flags);
+  return attach_aggregations(p.t, flags, p.aggregated, p.request);
+}
+
+void set_language(const char* language) {
+  if (language != nullptr && language[0] != '\0') reader_settings().requested_language = language;
+}
+
 int32_t run_aggregation(const char* infile, const char* outfile, const char* title_words, const char* classcat,
                         const char* const* selections, int32_t secrecy, const char* language,
                         int32_t keep_description) {
-  if (language != nullptr && language[0] != '\0') reader_settings().requested_language = language;
+  set_language(language);
   classification_directory() = classcat != nullptr ? classcat : "";
 
   InStream in;
   if (infile == nullptr || outfile == nullptr || !in.open(infile)) return kAggCannotOpen;
   if (same_file(infile, outfile)) return kAggSameFile;
-  Table t;
-  if (int32_t rc = metain(in, t); rc != 0) return rc;
-  drop_description(t, keep_description);
+  PreparedAggregation p;
+  if (int32_t rc = prepare_aggregation(in, selections, keep_description, p); rc != kAggOk) return rc;
 
-  RememberedMap map = remember_map(t);
-  std::vector<Aggregated> aggregated;
-  PlainStrings plain;
-  if (int32_t rc = put_aggregated_variables(t, selections, map, aggregated, plain); rc != kAggOk) return rc;
-  const SelectionFlags flags = parse_selections(t, plain.strings.data());
-  OperationRequest request = selection_request(t, flags);
-  if (int32_t rc = attach_aggregations(t, flags, aggregated, request); rc != kAggOk) return rc;
-
-  std::unique_ptr<Table> out = berakna(t, request, &in);
+  std::unique_ptr<Table> out = berakna(p.t, p.request, &in);
   // A result without variables (every variable eliminated, the one left without
   // a name turned into UNITS) is no DV table.
   if (!out || out->variables.empty()) return kAggNoTable;
   in.close();
-  give_remembered_map(t, map, *out);
+  give_remembered_map(p.t, p.map, *out);
   return write_selected_table(*out, outfile, title_words, secrecy);
 }
 
+// True when a value of `v` has `text` as its code.
+bool is_code_of(const Variable& v, const std::string& text) {
+  return std::any_of(v.values.begin(), v.values.end(),
+                     [&](const Value& val) { return val.code && *val.code == text; });
+}
+
 }  // namespace
+
+std::optional<UnmatchedAggregation> find_unmatched_aggregation(const char* infile, const char* const* selections,
+                                                               const char* language) {
+  set_language(language);
+  InStream in;
+  if (infile == nullptr || !in.open(infile)) return std::nullopt;
+  PreparedAggregation p;
+  if (prepare_aggregation(in, selections, 1, p) != kAggOk) return std::nullopt;
+  for (const Aggregated& a : p.aggregated) {
+    const AggregationDef& def = *p.request.items[static_cast<size_t>(a.item)].aggregation;
+    const Variable& x = p.t.variables[a.position];
+    if (!aggregation_picks(x, def).empty()) continue;
+    UnmatchedAggregation u;
+    u.file = a.path;
+    u.variable = x.name;
+    u.by_codes = a.by_codes;
+    for (const AggregationGroup& g : def.groups) {
+      if (g.members.empty()) continue;
+      u.member = g.members.front();
+      // Compared with the codes, the texts stand where the codes stood.
+      u.member_is_other = is_code_of(x, u.member);
+      break;
+    }
+    return u;
+  }
+  return std::nullopt;
+}
 
 }  // namespace dv
 

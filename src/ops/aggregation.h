@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,29 @@ std::vector<AggregationPick> aggregation_picks(const Variable& x, const Aggregat
 // (text = group text, code = group code), PRESTEXT 1, and nothing else: no
 // DOMAIN, MAP, ELIMINATION, PARTITIONED, NOTE, NOTEX, PRECISION or value notes.
 Variable aggregated_variable(const AggregationDef& def);
+
+// Why a call of aggvalues gave no table (kAggNoTable): an aggregated variable
+// of which no member of the chosen groups matches a value.
+struct UnmatchedAggregation {
+  std::string file;  // the aggregation file, as the selection string names it
+  Text variable;     // the input variable (absent: the variable without a name)
+  // The variable has codes and is shown by them: the members were compared
+  // with the codes, not with the value texts.
+  bool by_codes = false;
+  std::string member;  // the first member of the chosen groups; empty when they have none
+  // The member is what the other comparison would have matched: a value text
+  // when the codes were compared, a code when the texts were.
+  bool member_is_other = false;
+};
+
+// Reads the input's metadata and the aggregation files as aggvalues does
+// with the same infile, selection strings (16 of them, null for none) and
+// language, and returns the first aggregated variable, in table order, that
+// the selection step finds without members. None when every aggregation
+// matches some value (the call failed for another reason) or when the input
+// or an aggregation file cannot be read.
+std::optional<UnmatchedAggregation> find_unmatched_aggregation(const char* infile, const char* const* selections,
+                                                               const char* language);
 
 }  // namespace dv
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,16 +163,27 @@ class AggvaluesTest : public ::testing::Test {
  protected:
   void SetUp() override { dir_.write("pop.dv", population()); }
 
-  // Runs aggvalues on pop.dv with the given selection strings; "@" in a
-  // string stands for the scratch folder. Reads the output back into out_.
-  int32_t run(const Texts& strings) {
-    std::array<std::string, 16> sel;
+  // The 16 selection strings of a call: `strings`, then none; "@" in a
+  // string stands for the scratch folder.
+  struct Strings {
+    std::array<std::string, 16> text;
     std::array<const char*, 16> p{};
+  };
+  void fill(const Texts& strings, Strings& sel) const {
     for (size_t i = 0; i < strings.size(); ++i) {
-      sel[i] = strings[i];
-      for (size_t at; (at = sel[i].find('@')) != std::string::npos;) sel[i].replace(at, 1, dir_.dir().string());
-      p[i] = sel[i].c_str();
+      sel.text[i] = strings[i];
+      for (size_t at; (at = sel.text[i].find('@')) != std::string::npos;)
+        sel.text[i].replace(at, 1, dir_.dir().string());
+      sel.p[i] = sel.text[i].c_str();
     }
+  }
+
+  // Runs aggvalues on pop.dv with the given selection strings. Reads the
+  // output back into out_.
+  int32_t run(const Texts& strings) {
+    Strings sel;
+    fill(strings, sel);
+    const auto& p = sel.p;
     std::remove(dir_.path("out.dv").c_str());
     int32_t rc = aggvalues(dir_.path("pop.dv").c_str(), dir_.path("out.dv").c_str(), "and;by;by;unit",
                            "classes", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
@@ -311,6 +323,55 @@ TEST_F(AggvaluesTest, MapOfTheLastVariableWithAMap) {
   ASSERT_EQ(out_.variables.size(), 2u);
   EXPECT_FALSE(out_var(0).map);
   EXPECT_FALSE(out_var(1).map);
+}
+
+// When aggvalues gives no table, the first aggregated variable of which no
+// member of a chosen group matches a value is found again, with how the
+// members were compared.
+TEST_F(AggvaluesTest, UnmatchedAggregationTellsWhy) {
+  dir_.write("area.agg", kAreaFile);
+  dir_.write("nomatch.agg", "[Aggreg]\nValueset=regions\nName=area\n1=A\n2=B\n[A]\n1=Nowhere\n[B]\n1=North\n");
+  dir_.write("texts.agg", "[Aggreg]\nValueset=regions\nName=area\n1=NE\n[NE]\n1=North\n2=East\n");
+  dir_.write("codes.agg", "[Aggreg]\nValueset=regions\nName=area\n1=NE\n[NE]\n1=01\n2=03\n");
+  dir_.write("empty.agg", "[Aggreg]\nValueset=regions\nName=area\n1=E\n");
+  const std::string codes = "CODES(\"region\")=\"01\",\"02\",\"03\",\"04\";\n";
+  struct Case {
+    const char* what;
+    std::string table;
+    Texts strings;
+    int32_t code;                               // of aggvalues
+    std::optional<UnmatchedAggregation> want;  // file with "@" for the folder
+  };
+  using U = UnmatchedAggregation;
+  const Case cases[] = {
+      {"texts compared", population(), {"A;@/nomatch.agg;1"}, kAggNoTable,
+       U{"@/nomatch.agg", "region", false, "Nowhere", false}},
+      {"only the chosen groups count", population(), {"A;@/nomatch.agg;2"}, kAggOk, std::nullopt},
+      {"codes compared, a text given", population(codes), {"A;@/texts.agg;1"}, kAggNoTable,
+       U{"@/texts.agg", "region", true, "North", true}},
+      {"codes compared, codes given", population(codes), {"A;@/codes.agg;1"}, kAggOk, std::nullopt},
+      {"codes not shown, a code given", population(codes + "PRESTEXT(\"region\")=0;\n"), {"A;@/codes.agg;1"},
+       kAggNoTable, U{"@/codes.agg", "region", false, "01", true}},
+      {"a later variable", population(), {"1", "A;@/area.agg;1"}, kAggNoTable,
+       U{"@/area.agg", "sex", false, "North", false}},
+      {"a group without members", population(), {"A;@/empty.agg;1"}, kAggNoTable,
+       U{"@/empty.agg", "region", false, "", false}},
+      {"a file that cannot be read", population(), {"A;@/missing.agg;1"}, kAggCannotOpen, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    dir_.write("pop.dv", c.table);
+    ASSERT_EQ(run(c.strings), c.code) << c.what;
+    Strings sel;
+    fill(c.strings, sel);
+    const auto got = find_unmatched_aggregation(dir_.path("pop.dv").c_str(), sel.p.data(), "");
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
+    if (!got) continue;
+    EXPECT_EQ(got->file, dir_.dir().string() + c.want->file.substr(1)) << c.what;
+    EXPECT_EQ(got->variable, c.want->variable) << c.what;
+    EXPECT_EQ(got->by_codes, c.want->by_codes) << c.what;
+    EXPECT_EQ(got->member, c.want->member) << c.what;
+    EXPECT_EQ(got->member_is_other, c.want->member_is_other) << c.what;
+  }
 }
 
 }  // namespace
