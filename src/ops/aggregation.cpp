@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "model/data_section.h"
 #include "model/reader.h"
+#include "ops/derived_table.h"
 #include "ops/selection_steps.h"
 #include "ops/value_sets.h"
 #include "platform/profile.h"
@@ -280,6 +282,12 @@ int32_t prepare_aggregation(InStream& in, const char* const* selections, int32_t
                             PreparedAggregation& p) {
   if (int32_t rc = metain(in, p.t); rc != 0) return rc;
   drop_description(p.t, keep_description);
+  // The rows of a KEYS data section are matched by the variables as they
+  // stand in the file: read them before an aggregation by codes turns a
+  // variable's codes into its texts.
+  if (keyed_data(p.t)) {
+    if (int32_t rc = load_table_cells(p.t, in); rc != 0) return rc;
+  }
 
   p.map = remember_map(p.t);
   PlainStrings plain;
@@ -305,7 +313,9 @@ int32_t run_aggregation(const char* infile, const char* outfile, const char* tit
   PreparedAggregation p;
   if (int32_t rc = prepare_aggregation(in, selections, keep_description, p); rc != kAggOk) return rc;
 
-  std::unique_ptr<Table> out = berakna(p.t, p.request, &in);
+  int32_t fault = kOk;
+  std::unique_ptr<Table> out = berakna(p.t, p.request, &in, &fault);
+  if (fault != kOk) return fault;
   // A result without variables (every variable eliminated, the one left without
   // a name turned into UNITS) is no DV table.
   if (!out || out->variables.empty()) return kAggNoTable;
