@@ -416,6 +416,9 @@ static void contents_addition(void) {
   CHECK_RC(L.chgtxtcontents(T("cases/vardelete/use_some_values/edits.dv"), out, "2001-2002", lang), 0);
   CHECK_FILE(out, T("libs/dvops/expected/chgtxtcontents.dv"));
   CHECK_RC(L.chgtxtcontents(S("missing.dv"), out, "x", lang), 400);
+  /* A table whose data section is short of its cells fails with the reader's code and writes nothing. */
+  CHECK_RC(L.chgtxtcontents(T("cases/prnmatrix/data_ends_early_195/short_data.dv"), S("short.dv"), "x", lang), 195);
+  CHECK(!exists(S("short.dv")), "a table that cannot be read gives no output");
 }
 
 /* Calculation: a rejected new text waits for a corrected one; a failed

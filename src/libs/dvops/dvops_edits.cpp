@@ -210,7 +210,10 @@ extern "C" int32_t chgtxtcontents(const char* infile, const char* outfile, const
     dv::InStream in;
     if (infile == nullptr || !in.open(infile)) return kCannotOpen;
     dv::Table t;
-    if (dv::metain(in, t) != 0 || dv::read_dv_data(t, in) != 0) return 0;
+    // A table that cannot be read is a failure with the reader's code, not a
+    // success that writes nothing.
+    if (int32_t rc = dv::metain(in, t); rc != 0) return rc;
+    if (int32_t rc = dv::read_dv_data(t, in); rc != 0) return rc;
     t.contents = t.contents.value_or("") + ", " + (added != nullptr ? added : "");
     set_language_file(langfile);
     return write_output(t, outfile, 0, true);
