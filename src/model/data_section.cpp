@@ -301,40 +301,7 @@ DataTokens::DataTokens(InStream& in, const Table& t) : in_(in), cells_(table_cel
   }
 }
 
-namespace {
-
-// The common case, straight from the stream's buffer: the separators before
-// a plain decimal token (sign, digits, one point) and the separator after it
-// all lie in the buffer. Such a token is a number by the token rule without
-// being converted. Anything else returns false without consuming anything.
-bool plain_token_in_buffer(InStream& in, std::string_view& token, int& term) {
-  const unsigned char* p = in.buffer_pos();
-  const unsigned char* const e = in.buffer_end();
-  while (p < e && kDataClass[*p + 1] == kDataSeparator) ++p;
-  const unsigned char* const start = p;
-  if (p < e && (*p == '-' || *p == '+')) ++p;
-  size_t digits = 0;
-  bool point = false;
-  for (; p < e && kDataClass[*p + 1] == kDataTokenChar; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      ++digits;
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  if (p == e || digits == 0) return false;
-  token = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
-  term = *p == '\n' || *p == '\r' ? ' ' : *p;
-  in.skip_to(p + 1);
-  return true;
-}
-
-}  // namespace
-
 bool DataTokens::next_plain(std::string_view& token, int& term) {
-  if (plain_token_in_buffer(in_, token, term)) return true;
   uint64_t at;
   const int c = skip_separators(in_, at);
   if (c == InStream::kEof) {
@@ -352,7 +319,7 @@ bool DataTokens::next_plain(std::string_view& token, int& term) {
   return true;
 }
 
-bool DataTokens::next(std::string_view& token, int& term) {
+bool DataTokens::next_other(std::string_view& token, int& term) {
   if (fault_ != kOk || given_ >= cells_) return false;
   if (!keyed_) {
     if (!next_plain(token, term)) return false;

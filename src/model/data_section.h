@@ -100,7 +100,13 @@ class DataTokens {
   // InStream::kEof at the end of the input (the last cell of a KEYS section
   // is ended by ";", the others by a blank). False when every cell has been
   // given or a fault stopped the reading (fault() says which).
-  bool next(std::string_view& token, int& term);
+  bool next(std::string_view& token, int& term) {
+    if (!keyed_ && given_ < cells_ && fault_ == 0 && plain_in_buffer(token, term)) {
+      ++given_;
+      return true;
+    }
+    return next_other(token, term);
+  }
   bool next(std::string_view& token) {
     int term;
     return next(token, term);
@@ -113,6 +119,36 @@ class DataTokens {
   InStream& stream() { return in_; }
 
  private:
+  // The common case, straight from the stream's buffer: the separators
+  // before a plain decimal token (sign, digits, one point) and the separator
+  // after it all lie in the buffer. Such a token is a number by the token
+  // rule without being converted. Anything else returns false without
+  // consuming anything.
+  bool plain_in_buffer(std::string_view& token, int& term) {
+    const unsigned char* p = in_.buffer_pos();
+    const unsigned char* const e = in_.buffer_end();
+    while (p < e && kDataClass[*p + 1] == kDataSeparator) ++p;
+    const unsigned char* const start = p;
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    size_t digits = 0;
+    bool point = false;
+    for (; p < e && kDataClass[*p + 1] == kDataTokenChar; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        ++digits;
+      } else if (*p == '.' && !point) {
+        point = true;
+      } else {
+        return false;
+      }
+    }
+    if (p == e || digits == 0) return false;
+    token = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+    term = *p == '\n' || *p == '\r' ? ' ' : *p;
+    in_.skip_to(p + 1);
+    return true;
+  }
+  // Every other token, the KEYS form and the end of the cells.
+  bool next_other(std::string_view& token, int& term);
   bool next_plain(std::string_view& token, int& term);
 
   InStream& in_;
