@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "model/reader_codes.h"
 #include "model/scanner.h"
+#include "platform/memory.h"
 #include "platform/numbers.h"
 
 namespace dv {
@@ -269,22 +271,23 @@ int32_t read_keyed_rows(const Table& t, InStream& in, KeyedRows& rows) {
 
 namespace {
 
-constexpr uint64_t kAbsent = ~uint64_t{0};
 constexpr size_t kMaxKeyedToken = 0xffff;
 
-// The KEYS rows kept as token texts in data order.
+// The KEYS rows kept as token texts in data order, each cell's place in the
+// text in the bits of its cell.
 class KeyedTexts : public KeyedRows {
  public:
-  KeyedTexts(std::string& text, std::vector<uint64_t>& cells) : text_(text), cells_(cells) {}
+  KeyedTexts(std::string& text, double* cells) : text_(text), cells_(cells) {}
   void cell(int64_t pos, std::string_view token, double) override {
     const size_t n = std::min(token.size(), kMaxKeyedToken);
-    cells_[static_cast<size_t>(pos)] = static_cast<uint64_t>(text_.size()) << 16 | n;
+    const uint64_t packed = static_cast<uint64_t>(text_.size()) << 16 | n;
+    std::memcpy(cells_ + pos, &packed, sizeof packed);
     text_.append(token.substr(0, n));
   }
 
  private:
   std::string& text_;
-  std::vector<uint64_t>& cells_;
+  double* cells_;
 };
 
 }  // namespace
@@ -292,9 +295,14 @@ class KeyedTexts : public KeyedRows {
 DataTokens::DataTokens(InStream& in, const Table& t) : in_(in), cells_(table_cells(t)) {
   if (!keyed_data(t)) return;
   keyed_ = true;
+  // A block larger than the machine's memory is refused before it is asked for.
+  if (cells_ > INT64_MAX / 8 || exceeds_physical_memory(static_cast<uint64_t>(cells_) * 8)) {
+    fault_ = kKeyedCellsTooLarge;
+    return;
+  }
   try {
-    keyed_cells_.assign(static_cast<size_t>(cells_), kAbsent);
-    KeyedTexts texts(keyed_text_, keyed_cells_);
+    keyed_cells_.assign(static_cast<size_t>(cells_), 0.0);
+    KeyedTexts texts(keyed_text_, keyed_cells_.data());
     fault_ = read_keyed_rows(t, in, texts);
   } catch (const std::bad_alloc&) {
     fault_ = kKeyedCellsTooLarge;
@@ -324,8 +332,9 @@ bool DataTokens::next_other(std::string_view& token, int& term) {
   if (!keyed_) {
     if (!next_plain(token, term)) return false;
   } else {
-    const uint64_t packed = keyed_cells_[static_cast<size_t>(given_)];
-    token = packed == kAbsent ? std::string_view("0")
+    uint64_t packed;
+    std::memcpy(&packed, keyed_cells_.data() + given_, sizeof packed);
+    token = packed == 0 ? std::string_view("0")
                               : std::string_view(keyed_text_).substr(static_cast<size_t>(packed >> 16), packed & 0xffff);
     term = given_ + 1 == cells_ ? ';' : ' ';
   }

@@ -158,10 +158,13 @@ class DataTokens {
   bool finished_ = false;
   std::string token_;
   // The KEYS form: every cell's token in data order, as offset << 16 | length
-  // into `keyed_text_`; kAbsent for a cell of a left-out row.
+  // into `keyed_text_` (a token has at least one character, so 0 is a cell of
+  // a left-out row), kept in the bits of a cell block: a large block is
+  // zero-filled by the system page by page as the rows present reach it, so
+  // a table of many cells whose file names few rows takes little memory.
   bool keyed_ = false;
   std::string keyed_text_;
-  std::vector<uint64_t> keyed_cells_;
+  CellArray keyed_cells_;
 };
 
 }  // namespace dv
