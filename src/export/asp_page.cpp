@@ -437,6 +437,7 @@ extern "C" int32_t AspConv(const char* infile, const char* outfile, int32_t stub
                            int32_t complete_info, int32_t no_zero, const char* language,
                            const char* interface_language, const char* uppercase, int32_t rounding,
                            int32_t marker_place) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   (void)double_column;  // the fragment has one label per stub value
   try {
     dv::AspOptions opt;

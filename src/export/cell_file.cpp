@@ -51,6 +51,7 @@ int32_t run(const char* infile, const char* outfile, const char* delimiter, Tabl
 
 extern "C" int32_t cellkonv(const char* infile, const char* outfile, const char* delimiter, dv::Table* table,
                             const char* symbols, int32_t rounding) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run(infile, outfile, delimiter, table, symbols, rounding);
   } catch (...) {

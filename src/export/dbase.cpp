@@ -353,6 +353,7 @@ int32_t export_dbase(const char* infile, const char* outfile, Table* given, cons
 }
 
 int32_t run(const char* infile, const char* outfile, Table* given, const Request& req) {
+  if (same_paths(infile, outfile)) return export_code::kSameFile;
   try {
     return export_dbase(infile, outfile, given, req);
   } catch (const std::bad_alloc&) {

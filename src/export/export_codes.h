@@ -15,6 +15,9 @@ inline constexpr int32_t kTextPageTooShort = 7; // a page cannot hold its header
 // Every other exporter: the input cannot be opened, the output cannot be
 // created, or (utgraph) the output name gives no known format.
 inline constexpr int32_t kCannotOpen = 400;
+// Every exporter: the output names the input file (by name without regard to
+// case, or as the same file): nothing is written.
+inline constexpr int32_t kSameFile = 713;
 
 // Time series (arekonv): the table does not suit a time series.
 inline constexpr int32_t kNoTimeval = 600;          // the table has no TIMEVAL

@@ -413,6 +413,7 @@ extern "C" int32_t gesmes2003(const char* infile, const char* outfile, const cha
                               const char* code_list_agency, int32_t test, const char* code_file,
                               int32_t key_components, const char* leading_key, const char* trailing_key,
                               const char* contact_name, const char* contact_email) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     using dv::text_or_empty;
     dv::GesmesOptions o;

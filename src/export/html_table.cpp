@@ -294,6 +294,7 @@ int32_t run(const char* infile, const char* outfile, const char* symbols, int32_
 
 extern "C" int32_t htmkonv(const char* infile, const char* outfile, const char* symbols, int32_t rounding,
                            int32_t marker_position) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run(infile, outfile, symbols, rounding, marker_position, dv::Layout::Plain);
   } catch (...) {
@@ -303,6 +304,7 @@ extern "C" int32_t htmkonv(const char* infile, const char* outfile, const char* 
 
 extern "C" int32_t htmkonv2(const char* infile, const char* outfile, const char* symbols, int32_t rounding,
                             int32_t marker_position) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run(infile, outfile, symbols, rounding, marker_position, dv::Layout::Bordered);
   } catch (...) {

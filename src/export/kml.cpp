@@ -610,15 +610,18 @@ int32_t guarded(F f) {
 }  // namespace dv
 
 extern "C" int32_t kmlsave(const char* infile, const char* outfile, const char* coordinate_dir) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   return dv::guarded([&] { return dv::run(dv::MapKind::Polygons, infile, outfile, coordinate_dir, nullptr); });
 }
 
 extern "C" int32_t kmlsave2(const char* infile, const char* outfile, const char* coordinate_dir,
                             const char* symbols) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   return dv::guarded([&] { return dv::run(dv::MapKind::Points, infile, outfile, coordinate_dir, symbols); });
 }
 
 extern "C" int32_t kmlsave3(const char* infile, const char* outfile, const char* coordinate_dir,
                             const char* symbols) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   return dv::guarded([&] { return dv::run(dv::MapKind::Page, infile, outfile, coordinate_dir, symbols); });
 }

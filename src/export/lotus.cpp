@@ -299,6 +299,7 @@ int32_t export_lotus(const char* infile, const char* outfile, Table* given, cons
 }  // namespace dv
 
 extern "C" int32_t lotkonv(const char* infile, const char* outfile, dv::Table* table, const char* symbols) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::export_lotus(infile, outfile, table, symbols);
   } catch (const std::bad_alloc&) {

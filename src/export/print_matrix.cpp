@@ -70,6 +70,7 @@ int32_t run(const char* infile, const char* outfile, const char* delimiter, int3
 
 extern "C" int32_t asmkonv(const char* infile, const char* outfile, const char* delimiter, int32_t oem,
                            dv::Table* table, char* symbols, int32_t rounding, int32_t marker_position) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run(infile, outfile, delimiter, oem, table, symbols, rounding, marker_position);
   } catch (...) {

@@ -261,6 +261,7 @@ TabOptions options(const char* decimal_point, const char* text_delimiter, int32_
 extern "C" int32_t RelTable(const char* infile, const char* outfile, const char* decimal_point,
                             const char* text_delimiter, int32_t iteration, const char* symbols, int32_t rounding,
                             int32_t marker_position) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   (void)iteration;  // every row of a relational table carries its whole label
   try {
     return dv::run(infile, outfile, true,
@@ -273,6 +274,7 @@ extern "C" int32_t RelTable(const char* infile, const char* outfile, const char*
 extern "C" int32_t utgraph(const char* infile, const char* outfile, const char* decimal_point,
                            const char* text_delimiter, int32_t iteration, const char* symbols, int32_t rounding,
                            int32_t marker_position) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run(infile, outfile, false,
                    dv::options(decimal_point, text_delimiter, iteration, symbols, rounding, marker_position));

@@ -322,6 +322,7 @@ int32_t run_sdmxsave(const char* infile, const char* outfile, int32_t type, cons
 }  // namespace dv
 
 extern "C" int32_t sdmxsave(const char* infile, const char* outfile, int32_t type, const char* language) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run_sdmxsave(infile, outfile, type, language);
   } catch (...) {

@@ -509,6 +509,7 @@ int32_t run_xdfsave(const char* infile, const char* outfile, int32_t type, const
 
 extern "C" int32_t xdfsave(const char* infile, const char* outfile, int32_t type, const char* language,
                            int32_t rounding, int32_t inc_dtd) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run_xdfsave(infile, outfile, type, language, rounding, inc_dtd);
   } catch (...) {

@@ -779,6 +779,7 @@ extern "C" int32_t TextConv(const char* infile, const char* outfile, int32_t row
                             int32_t margin, int32_t oem, const char* decimal_point, const char* symbols,
                             int32_t double_column, int32_t complete_info, const char* label_file, int32_t rounding,
                             int32_t marker_place, int32_t thousand) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     dv::text_report::Options opt;
     opt.row_length = row_length;

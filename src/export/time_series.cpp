@@ -248,6 +248,7 @@ int32_t run(const char* infile, const char* outfile, int32_t oem, const char* se
 
 extern "C" int32_t arekonv(const char* infile, const char* outfile, int32_t oem, const char* series_file,
                            int32_t generated_names) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run(infile, outfile, oem, series_file, generated_names);
   } catch (...) {

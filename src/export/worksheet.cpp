@@ -366,6 +366,7 @@ int32_t run(const char* infile, const char* outfile, Table* given, const Options
 extern "C" int32_t ExcelConv2005(const char* infile, const char* outfile, dv::Table* table, const char* symbols,
                                  int32_t double_column, int32_t complete_info, const char* label_file,
                                  int32_t data_note, int32_t rounding, int32_t full_precision) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     dv::sheet::Options opt;
     opt.symbols = symbols ? symbols : "";

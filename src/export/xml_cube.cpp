@@ -381,6 +381,7 @@ int32_t run_xmlsave(const char* infile, const char* outfile, int32_t mode) {
 }  // namespace dv
 
 extern "C" int32_t xmlsave(const char* infile, const char* outfile, int32_t mode) {
+  if (dv::same_paths(infile, outfile)) return dv::export_code::kSameFile;
   try {
     return dv::run_xmlsave(infile, outfile, mode);
   } catch (...) {

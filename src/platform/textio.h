@@ -173,5 +173,8 @@ ReadLimited read_file_limited(const std::string& path, size_t max_bytes, std::st
 // True when two paths name the same existing file (same device and inode),
 // or are the same text without regard to case.
 bool same_file(const std::string& a, const std::string& b);
+// True when both paths are given and name the same file (same_file): an
+// export that wrote `b` would replace its input `a`.
+inline bool same_paths(const char* a, const char* b) { return a != nullptr && b != nullptr && same_file(a, b); }
 
 }  // namespace dv

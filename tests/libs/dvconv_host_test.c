@@ -223,6 +223,33 @@ static void check_exporters_match_dvbatch(void) {
   }
 }
 
+/* No export writes over its input, whoever calls it: with the input named as
+ * the output (as written, and by another spelling of the same file) each one
+ * returns 713 and the input keeps its bytes. Runs in the library folders the
+ * comparison above made. */
+static void check_exporters_refuse_their_input(void) {
+  for (size_t i = 0; i < sizeof kExporters / sizeof kExporters[0]; ++i) {
+    const struct Exporter* e = &kExporters[i];
+    char lib_dir[4096], lib_name[32], in[4200], other[4200];
+    snprintf(lib_name, sizeof lib_name, "lib_%zu", i);
+    join(lib_dir, sizeof lib_dir, scratch, lib_name);
+    join(in, sizeof in, lib_dir, e->infile);
+    snprintf(other, sizeof other, "%s/./%s", lib_dir, e->infile);
+    long before_size = 0, after_size = 0;
+    char* before = slurp(in, &before_size);
+    CHECK(before != NULL, "%s: no input %s", e->function, in);
+    const int32_t same_name = e->call(in, in);
+    const int32_t same_file = e->call(in, other);
+    char* after = slurp(in, &after_size);
+    CHECK(same_name == 713 && same_file == 713, "%s: output = input gives %d and %d, not 713", e->function,
+          same_name, same_file);
+    CHECK(before && after && before_size == after_size && memcmp(before, after, (size_t)before_size) == 0,
+          "%s: the input was changed", e->function);
+    free(before);
+    free(after);
+  }
+}
+
 /* A plain dBase export with -1 for data symbols: the same file as dbakonv's
  * but for the two symbol cells, whose field holds -1 instead of 0. */
 static void check_dbakonv2005(void) {
@@ -387,6 +414,7 @@ int main(int argc, char** argv) {
   if (!getcwd(home, sizeof home)) return 1;
 
   check_exporters_match_dvbatch();
+  check_exporters_refuse_their_input();
   check_dbakonv2005();
   check_nsdkonv();
   check_savedv();
