@@ -16,6 +16,7 @@ void drop(const std::string& path, const RunOutputs& run) {
   if (path.empty()) return;
   if (!run.infile.empty() && same_file(path, run.infile)) return;
   if (!run.errorfile.empty() && same_file(path, run.errorfile)) return;
+  if (!run.query.empty() && same_file(path, run.query)) return;
   remove_regular_file(path);
 }
 

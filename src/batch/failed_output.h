@@ -6,8 +6,9 @@
 // after a failed run, the output file the query names and the side files its
 // function writes beside it: the data-note notes file "<output stem>notes.txt"
 // and its scratch file of marker texts. Only regular files are removed (never
-// a device, a pipe or a folder), never the input or the error file, and
-// nothing when the run was refused because two of its files are one (713).
+// a device, a pipe or a folder), never the input, the error file or the
+// query file, and nothing when the run was refused because two of its files
+// are one (713).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct RunOutputs {
   const std::string& infile;
   const std::string& outfile;
   const std::string& errorfile;
+  const std::string& query;  // the query file being run
 };
 
 // Removes what a run that ended with `code` must not leave: nothing when

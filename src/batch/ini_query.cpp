@@ -127,6 +127,12 @@ Outcome run_function(IniQuery& run, const Callees& callees) {
 
 // True when the error file names the input or the output: a record written
 // there would replace one of the tables.
+// The output or the error file is the query file being run: writing either
+// would destroy the query.
+bool names_the_query(const IniQuery& run) {
+  return same_file(run.outfile, run.path) || (!run.errorfile.empty() && same_file(run.errorfile, run.path));
+}
+
 bool errorfile_is_a_table(const IniQuery& run) {
   if (run.errorfile.empty()) return false;
   return same_file(run.errorfile, run.infile) || same_file(run.errorfile, run.outfile);
@@ -156,8 +162,9 @@ int32_t run_ini_query(const std::string& path, const Callees& callees) {
     // Same name without regard to case, or the same file under another name
     // or through a link: writing the output would destroy the input.
     code = kSameInOut;
-  } else if (errorfile_is_a_table(run)) {
-    run.errorfile.clear();  // no record may go there
+  } else if (errorfile_is_a_table(run) || names_the_query(run)) {
+    // No record may go to a table or to the query.
+    if (errorfile_is_a_table(run) || same_file(run.errorfile, run.path)) run.errorfile.clear();
     code = kSameInOut;
   } else {
     run.textfile = read_text(run.q, key::Textfile);
@@ -186,7 +193,7 @@ int32_t run_ini_query(const std::string& path, const Callees& callees) {
     report_result(label, outcome.scope, code, {run.path, run.infile, run.outfile});
   }
   if (code > 700 && !run.errorfile.empty()) record(run, "check", code);
-  drop_failed_outputs(code, {find_ini_function(run.function), run.infile, run.outfile, run.errorfile});
+  drop_failed_outputs(code, {find_ini_function(run.function), run.infile, run.outfile, run.errorfile, run.path});
   return code;
 }
 

@@ -167,7 +167,16 @@ bool XmlRun::errorfile_is_a_table() const {
 
 // A failed step leaves no output of an earlier run under its output's name,
 // so that a step that reads it fails instead of taking stale data.
-void XmlRun::drop_output(int32_t code) { drop_failed_outputs(code, {entry_, infile_, outfile_, errorfile_}); }
+void XmlRun::drop_output(int32_t code) {
+  drop_failed_outputs(code, {entry_, infile_, outfile_, errorfile_, query_path_});
+}
+
+// The step's output or error file is the query file being run: writing
+// either would destroy the query.
+bool XmlRun::names_the_query() const {
+  if (query_path_.empty()) return false;
+  return same_file(outfile_, query_path_) || (!errorfile_.empty() && same_file(errorfile_, query_path_));
+}
 
 // A step whose function this program does not have runs nothing and fails
 // with 719 like a step whose function failed: its error file gets the check
@@ -186,8 +195,9 @@ int32_t XmlRun::run() {
     if (!read_step_header()) break;
     // Writing over the input would truncate it while it is read, so names
     // that differ but reach the same file are refused as well.
-    if (same_file(infile_, outfile_) || errorfile_is_a_table()) {
-      if (errorfile_is_a_table()) errorfile_.clear();  // no record may go there
+    if (same_file(infile_, outfile_) || errorfile_is_a_table() || names_the_query()) {
+      // No record may go to a table or to the query.
+      if (errorfile_is_a_table() || (!errorfile_.empty() && same_file(errorfile_, query_path_))) errorfile_.clear();
       result_ = kSameInOut;
       report_result(function_, kCheckScope, result_, files());
       break;

@@ -96,6 +96,7 @@ class XmlRun {
   bool read_header();
   bool read_step_header();
   bool errorfile_is_a_table() const;
+  bool names_the_query() const;
   void pass_over();
   void drop_output(int32_t code);
   RunFiles files() const { return {query_path_, infile_, outfile_}; }

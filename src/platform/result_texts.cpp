@@ -18,7 +18,7 @@ constexpr std::array kTexts = std::to_array<ResultText>({
     {707, kCheckScope, "the calculation does not say whether the operands are kept (InclExcl)"},
     {708, kCheckScope, "the calculation keeps its operands but gives no new value text (Newvalue)"},
     {711, kCheckScope, "a subtraction or division needs an operand order (Order 1 or 2)"},
-    {713, kCheckScope, "the input and the output (or the error file) are the same file"},
+    {713, kCheckScope, "the input and the output (or the error file, or the query file itself) are the same file"},
     {714, kCheckScope, "a variable block names a variable the table does not have"},
     {715, kCheckScope, "a value element names a value the variable does not have"},
     {716, kCheckScope, "a variable block does not carry the expected order number"},

@@ -67,6 +67,34 @@ TEST_F(Reliability, ErrorFileNamingATableIsRefusedAndWritesNothing) {
   EXPECT_EQ(read("in.dv"), kTable);
 }
 
+TEST_F(Reliability, OutputOrErrorFileNamingTheQueryIsRefused) {
+  // INI: the output, then the error file, named as the query itself.
+  const std::string ini_query = path("q.ini");
+  for (const bool as_output : {true, false}) {
+    const std::string text = "[Files]\nInfile=" + path("in.dv") + "\nOutfile=" +
+                             (as_output ? ini_query : path("out.dv")) + "\nErrorfile=" +
+                             (as_output ? path("e.txt") : ini_query) +
+                             "\n[Query]\nFunction=selvalues\n[Data]\nNoOfVar=1\n[Var1]\nValue1=1\n";
+    write("q.ini", text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_ini_query(ini_query), kSameInOut) << as_output;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read("q.ini"), text) << as_output;
+    EXPECT_FALSE(exists("out.dv"));
+  }
+  // XML: a step whose output is the query, and one whose error file is.
+  for (const bool as_output : {true, false}) {
+    const std::string text =
+        xml_step("selection", "in.dv", as_output ? "q.xml" : "out.dv", as_output ? "e.txt" : "q.xml") +
+        "<noofvar>0</noofvar>\n";
+    write("q.xml", text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_xml_query(path("q.xml")), kSameInOut) << as_output;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read("q.xml"), text) << as_output;
+  }
+}
+
 TEST_F(Reliability, FailedXmlStepLeavesNoStaleOutput) {
   // A step that stops the run (unknown variable) and a callee that fails:
   // neither leaves the earlier run's output for a later step to read.
