@@ -21,7 +21,10 @@ inline constexpr int32_t kOrderMissing = 711;      // calcvalues with Operation 
 // Infile and Outfile name the same file, or the error file names one of them.
 inline constexpr int32_t kSameInOut = 713;
 inline constexpr int32_t kQueryPathTooLong = 717;  // the query path is longer than 999 characters
-inline constexpr int32_t kQueryTooLarge = 718;     // the query file is larger than a query file can be
+inline constexpr int32_t kQueryTooLarge = 718;
+// The run succeeded but its result record could not be written to the error
+// file: without it nothing tells of the run, so it is no success either.
+inline constexpr int32_t kRecordUnwritten = 720;     // the query file is larger than a query file can be
 // Nothing was run: an INI query names a function this program does not have
 // (or one this build lacks); an XML step names such a function, or the XML
 // query has no step at all. A query that does nothing must not pass for one

@@ -23,7 +23,7 @@ void drop(const std::string& path, const RunOutputs& run) {
 }  // namespace
 
 void drop_failed_outputs(int32_t code, const RunOutputs& run) {
-  if (code < 1 || code == kSameInOut || run.outfile.empty()) return;
+  if (code < 1 || code == kSameInOut || code == kRecordUnwritten || run.outfile.empty()) return;
   if (run.fn && run.fn->keeps_failed_output) return;
   drop(run.outfile, run);
   if (run.fn && run.fn->writes_notes) {

@@ -29,8 +29,8 @@ struct RunOutputs {
 };
 
 // Removes what a run that ended with `code` must not leave: nothing when
-// the code is below 1 (success), 713, or the function keeps its own failed
-// output.
+// the code is below 1 (success), 713, 720 (the run succeeded, only its record
+// is missing), or the function keeps its own failed output.
 void drop_failed_outputs(int32_t code, const RunOutputs& run);
 
 }  // namespace dv

@@ -31,9 +31,13 @@ int32_t read_time_variable(const std::string& infile, TimeVariable& tv) {
 
 namespace {
 
-void record(const IniQuery& run, const std::string& function_name, int32_t code) {
-  if (run.errorfile.empty()) return;
-  if (!write_result_record(run.errorfile, function_name, code)) warn_record_unwritten(function_name, run.errorfile);
+// Writes the result record when the query names an error file; false when
+// it could not be written (told on standard error).
+bool record(const IniQuery& run, const std::string& function_name, int32_t code) {
+  if (run.errorfile.empty()) return true;
+  if (write_result_record(run.errorfile, function_name, code)) return true;
+  warn_record_unwritten(function_name, run.errorfile);
+  return false;
 }
 
 // Outcome of the function part of a run: its result code and whether a
@@ -185,14 +189,19 @@ int32_t run_ini_query(const std::string& path, const Callees& callees) {
     }
   }
 
-  if (write_record) record(run, run.function, code);
+  if (write_record && !record(run, run.function, code) && code < 1) {
+    // Nothing tells of the run's success: a check of its own, the output stays.
+    code = kRecordUnwritten;
+    outcome.scope = kCheckScope;
+    outcome.label = "check";
+  }
   if (code != 0) {
     const std::string& label = !outcome.label.empty() ? outcome.label
                                : outcome.scope == kCheckScope || run.function.empty() ? std::string("check")
                                                                                       : run.function;
     report_result(label, outcome.scope, code, {run.path, run.infile, run.outfile});
   }
-  if (code > 700 && !run.errorfile.empty()) record(run, "check", code);
+  if (code > 700 && code != kRecordUnwritten && !run.errorfile.empty()) record(run, "check", code);
   drop_failed_outputs(code, {find_ini_function(run.function), run.infile, run.outfile, run.errorfile, run.path});
   return code;
 }

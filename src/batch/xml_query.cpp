@@ -76,8 +76,10 @@ void XmlRun::read_options(void (*option)(XmlRun&)) {
 
 void XmlRun::record(int32_t code) {
   result_ = code;
-  if (!errorfile_.empty() && !write_result_record(errorfile_, function_, code))
+  if (!errorfile_.empty() && !write_result_record(errorfile_, function_, code)) {
     warn_record_unwritten(function_, errorfile_);
+    record_unwritten_ = true;
+  }
   report_result(function_, scope_, code, files());
   step_reported_ = true;
 }
@@ -230,6 +232,11 @@ int32_t XmlRun::run() {
   }
   if (result_ > 700 && !errorfile_.empty() && !write_check_record(errorfile_, result_))
     warn_record_unwritten("check", errorfile_);
+  // A run that succeeded but left a step without its record is no success.
+  if (result_ < 1 && record_unwritten_) {
+    result_ = kRecordUnwritten;
+    report_result("check", kCheckScope, result_, files());
+  }
   return result_;
 }
 

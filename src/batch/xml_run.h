@@ -113,6 +113,7 @@ class XmlRun {
   std::string function_, infile_, outfile_, errorfile_;
   const FunctionEntry* entry_ = nullptr;  // the step's function
   std::string scope_;             // the step's callee, whose codes its results are
+  bool record_unwritten_ = false;  // a step's result record could not be written
   bool step_reported_ = false;    // the step's result has had its reason printed
   int32_t steps_run_ = 0;         // steps whose function ran (not passed over)
 };

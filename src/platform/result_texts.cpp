@@ -24,6 +24,7 @@ constexpr std::array kTexts = std::to_array<ResultText>({
     {716, kCheckScope, "a variable block does not carry the expected order number"},
     {717, kCheckScope, "the query file's path is too long"},
     {718, kCheckScope, "the query file is larger than a query file can be"},
+    {720, kCheckScope, "the run succeeded but its result record could not be written to the error file"},
     {719, kCheckScope, "the query names no function this program has"},
     {719, kQueryScope, "no step of the query ran"},
     // The selection.

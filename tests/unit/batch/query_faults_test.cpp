@@ -57,6 +57,22 @@ Callees failing(int32_t code) {
 
 // --- a failed run leaves nothing behind ------------------------------------------
 
+TEST_F(QueryFaults, RunWhoseRecordCannotBeWrittenFailsAndKeepsItsOutput) {
+  // The error file lies in a folder that does not exist: the run itself
+  // succeeds, but nothing would tell of it, so it ends with 720; its output stays.
+  write("q.ini", ini("html1", "out.htm", "nodir/e.txt"));
+  write("q.xml", xml_step(1, "html1", "out2.htm", "nodir/e.txt"));
+  testing::internal::CaptureStderr();
+  const int32_t ini_code = run_ini_query(path("q.ini"));
+  const int32_t xml_code = run_xml_query(path("q.xml"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ini_code, kRecordUnwritten);
+  EXPECT_EQ(xml_code, kRecordUnwritten);
+  EXPECT_NE(exit_status(ini_code), 0);
+  EXPECT_TRUE(exists("out.htm"));
+  EXPECT_TRUE(exists("out2.htm"));
+}
+
 TEST_F(QueryFaults, FailedRunRemovesItsOutputAndNotesFilesOnly) {
   struct Case {
     const char* name;
@@ -418,8 +434,13 @@ const std::string kIniSelection =
 const std::string kXmlSelection = "<dvquery step=\"1\">\n<function>selection</function>\n<infile>@/in.dv</infile>\n"
                                   "<outfile>@/out.dv</outfile>\n<errorfile>@/e.txt</errorfile>\n";
 
+// The warning, then the run's own failure (720): no record tells of the run.
 const std::string kRecordUnwritable =
     "dvbatch: warning: @/nodir/e.txt: cannot write the result record of html1: No such file or directory\n";
+std::string record_unwritten_check(const char* query) {
+  return std::string("dvbatch: check: @/") + query +
+         ": 720: the run succeeded but its result record could not be written to the error file\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Messages,
@@ -457,11 +478,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"RecordUnwritable",
                     "ini:[Files]\nInfile=@/in.dv\nOutfile=@/out.htm\nErrorfile=@/nodir/e.txt\n"
                     "[Query]\nFunction=html1\n",
-                    0, kRecordUnwritable},
+                    0, kRecordUnwritable + record_unwritten_check("q.ini")},
         MessageCase{"XmlRecordUnwritable",
                     "xml:<dvquery step=\"1\">\n<function>html1</function>\n<infile>@/in.dv</infile>\n"
                     "<outfile>@/out.htm</outfile>\n<errorfile>@/nodir/e.txt</errorfile>\n</dvquery>\n",
-                    0, kRecordUnwritable}),
+                    0, kRecordUnwritable + record_unwritten_check("q.xml")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryFaults, QueryFileThatCannotBeOpenedIsNamed) {
