@@ -19,7 +19,7 @@ class DataTokenReader {
   // `in` stands just after "DATA="; `t` holds the metadata read from it.
   DataTokenReader(InStream& in, const Table& t) : tokens_(in, t) {}
   // The next cell's token; false when every cell has been given or the data
-  // section has a fault (fault() says which; it is told on standard error).
+  // section has a fault (finish() says which; it is told on standard error).
   bool next(std::string& token) {
     std::string_view v;
     if (!tokens_.next(v)) return false;
@@ -29,7 +29,6 @@ class DataTokenReader {
   // Reads what is left of the cells and checks that nothing follows them:
   // kOk, or the fault of the data section that the export fails with.
   int32_t finish() { return tokens_.finish(); }
-  int32_t fault() const { return tokens_.fault(); }
 
  private:
   DataTokens tokens_;

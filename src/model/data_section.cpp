@@ -342,6 +342,11 @@ bool DataTokens::next_other(std::string_view& token, int& term) {
   return true;
 }
 
+int32_t check_nothing_follows(InStream& in, int64_t cells) {
+  uint64_t at;
+  return skip_separators(in, at) == InStream::kEof ? kOk : report_surplus_data(in, at, cells);
+}
+
 int32_t DataTokens::finish() {
   if (finished_) return fault_;
   finished_ = true;
@@ -349,8 +354,7 @@ int32_t DataTokens::finish() {
   while (next(token)) {
   }
   if (fault_ != kOk || keyed_) return fault_;
-  uint64_t at;
-  if (skip_separators(in_, at) != InStream::kEof) fault_ = report_surplus_data(in_, at, cells_);
+  fault_ = check_nothing_follows(in_, cells_);
   return fault_;
 }
 

@@ -64,6 +64,9 @@ TokenKind convert_data_token(const char* s, size_t n, double& value);
 [[gnu::cold]] int32_t report_short_data(const InStream& in, int64_t values, int64_t cells);
 // The fault of a plain data section with a token after its last cell at `at`.
 [[gnu::cold]] int32_t report_surplus_data(const InStream& in, uint64_t at, int64_t cells);
+// Skips the separators after the last cell of a plain data section: kOk at
+// the end of the input, else the fault of the token that follows (told).
+int32_t check_nothing_follows(InStream& in, int64_t cells);
 // Warns once per input of a quoted token that is no data symbol (read as 0).
 [[gnu::cold]] void report_quoted_text(InStream& in, uint64_t at, std::string_view token);
 
@@ -99,7 +102,7 @@ class DataTokens {
   // it: ",", ";", a blank or TAB as read, a line end given as a blank, and
   // InStream::kEof at the end of the input (the last cell of a KEYS section
   // is ended by ";", the others by a blank). False when every cell has been
-  // given or a fault stopped the reading (fault() says which).
+  // given or a fault stopped the reading (finish() says which).
   bool next(std::string_view& token, int& term) {
     if (!keyed_ && given_ < cells_ && fault_ == 0 && plain_in_buffer(token, term)) {
       ++given_;
@@ -114,9 +117,6 @@ class DataTokens {
   // Reads what is left of the cells and checks that nothing follows the
   // last one. Returns kOk or the first fault.
   int32_t finish();
-  int32_t fault() const { return fault_; }
-  int64_t cells() const { return cells_; }
-  InStream& stream() { return in_; }
 
  private:
   // The common case, straight from the stream's buffer: the separators

@@ -140,15 +140,6 @@ int64_t fillable_cells(const InStream& in) {
   return read_plain_decimal(in, value) || read_token(in, value, term, fault);
 }
 
-// Skips separators; true when a token follows (its offset in `at`).
-bool token_follows(InStream& in, uint64_t& at) {
-  int c;
-  do c = in.get();
-  while (kDataClass[c + 1] == kDataSeparator);
-  at = in.offset() - 1;
-  return c != kEof;
-}
-
 // The second half of a large data section, read on the second thread: the
 // tokens from `in`'s position on into out[0..cap). At the first token it does
 // not take as a cell (a fault or a quoted text, which the plain reading tells
@@ -299,9 +290,7 @@ int32_t read_dv_data(Table& t, InStream& in) {
     }
     if (fault != kOk) return fault;
     if (i < n) return report_short_data(in, static_cast<int64_t>(i), static_cast<int64_t>(n));
-    uint64_t at;
-    if (token_follows(in, at)) return report_surplus_data(in, at, static_cast<int64_t>(n));
-    return kOk;
+    return check_nothing_follows(in, static_cast<int64_t>(n));
   } catch (const std::bad_alloc&) {
     return kReadOutOfMemory;
   }
